@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include <plotwick/core/font.hpp>
+#include <plotwick/markup/element.hpp>
+
+namespace plotwick {
+
+// Puts FontFamily, FontSize (in pixels), FontWeight, FontStyle and TextDecorations of the font on a
+// text element, in that order. Underline wins over strikethrough. Error 91 for no font.
+void ApplyFont(markup::Element& element, const std::shared_ptr<StdFont>& font);
+
+// The display's vertical twips per pixel, which turns points into pixels: 15 at 96 pixels per inch.
+double TwipsPerPixel();
+// Sets it for hosts on other displays and for tests; error 5 unless positive and finite.
+void TwipsPerPixel(double twips);
+
+}  // namespace plotwick

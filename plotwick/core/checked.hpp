@@ -1,0 +1,20 @@
+#pragma once
+
+// Integer arithmetic and conversions that raise run-time error 6 instead of overflowing.
+
+#include <cstdint>
+
+namespace plotwick {
+
+int32_t CheckedAdd(int32_t a, int32_t b);
+int32_t CheckedSub(int32_t a, int32_t b);
+int32_t CheckedMul(int32_t a, int32_t b);
+int32_t CheckedNeg(int32_t a);
+
+// Nearest 32-bit integer, halves to the even neighbour; error 6 when out of range or NaN.
+int32_t RoundToInt32(double value);
+
+// Rounds to single precision; error 6 when a finite value does not fit.
+float ToSingle(double value);
+
+}  // namespace plotwick

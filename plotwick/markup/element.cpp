@@ -1,0 +1,274 @@
+#include <plotwick/markup/element.hpp>
+
+#include <algorithm>
+
+#include <plotwick/markup/details/types.hpp>
+#include <plotwick/markup/geometry.hpp>
+#include <plotwick/markup/markup_error.hpp>
+
+namespace plotwick::markup {
+namespace {
+
+using details::ValueKind;
+
+const char* KindText(const Value& value) {
+    switch (value.index()) {
+    case 0: return "an integer";
+    case 1: return "a number";
+    case 2: return "a boolean";
+    case 3: return "text";
+    case 4: return "a thickness";
+    case 5: return "a grid length";
+    case 6: return "an element";
+    case 7: return "path data";
+    default: return "a point list";
+    }
+}
+
+const char* Expected(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Integer: return "an integer";
+    case ValueKind::Number: return "a number";
+    case ValueKind::Boolean: return "a boolean";
+    case ValueKind::Text: return "text";
+    case ValueKind::Thickness: return "a thickness";
+    case ValueKind::Brush: return "a SolidColorBrush or no brush";
+    case ValueKind::Color: return "an ARGB colour integer";
+    case ValueKind::Content: return "an element";
+    case ValueKind::GridLength: return "a grid length";
+    case ValueKind::PathData: return "path data";
+    case ValueKind::Points: return "a point list";
+    case ValueKind::Enumeration: return "an enumeration value";
+    }
+    return "";
+}
+
+std::string QualifiedName(const Element& element, std::string_view property) {
+    std::string name(element.TypeName());
+    name += '.';
+    name += property;
+    return name;
+}
+
+// Brings a value to the representation the property stores, or fails with the reason.
+Value Coerce(const Element& element, const details::PropertyInfo& property, Value value) {
+    auto fail = [&](const std::string& why) -> Value {
+        throw MarkupError(QualifiedName(element, property.name) + " takes " + Expected(property.kind) + ", " + why);
+    };
+    auto wrong = [&]() { return fail(std::string("not ") + KindText(value)); };
+    switch (property.kind) {
+    case ValueKind::Integer:
+    case ValueKind::Color:
+        if (std::holds_alternative<int32_t>(value)) return value;
+        return wrong();
+    case ValueKind::Number:
+        if (auto* i = std::get_if<int32_t>(&value)) return static_cast<double>(*i);
+        if (std::holds_alternative<double>(value)) return value;
+        return wrong();
+    case ValueKind::Boolean:
+        if (std::holds_alternative<bool>(value)) return value;
+        return wrong();
+    case ValueKind::Text:
+        if (std::holds_alternative<std::string>(value)) return value;
+        return wrong();
+    case ValueKind::Thickness:
+        if (std::holds_alternative<Thickness>(value)) return value;
+        return wrong();
+    case ValueKind::GridLength:
+        if (auto* i = std::get_if<int32_t>(&value)) return GridLength::Pixels(*i);
+        if (auto* d = std::get_if<double>(&value)) return GridLength::Pixels(*d);
+        if (std::holds_alternative<GridLength>(value)) return value;
+        return wrong();
+    case ValueKind::Brush:
+        if (auto* e = std::get_if<ElementPtr>(&value)) {
+            if (!*e || (*e)->TypeName() == "SolidColorBrush") return value;
+            return fail("not a " + std::string((*e)->TypeName()));
+        }
+        return wrong();
+    case ValueKind::Content:
+        if (auto* e = std::get_if<ElementPtr>(&value)) {
+            if (!*e || (*e)->Type().is_ui_element) return value;
+            return fail("not a " + std::string((*e)->TypeName()));
+        }
+        return wrong();
+    case ValueKind::PathData:
+        if (auto* text = std::get_if<std::string>(&value))
+            return std::make_shared<const PathGeometry>(ParsePathData(*text));
+        if (auto* g = std::get_if<std::shared_ptr<const PathGeometry>>(&value); g && *g) return value;
+        return wrong();
+    case ValueKind::Points:
+        if (auto* text = std::get_if<std::string>(&value))
+            return std::make_shared<const PointList>(ParsePoints(*text));
+        if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) return value;
+        return wrong();
+    case ValueKind::Enumeration:
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            if (std::any_of(property.names.begin(), property.names.end(),
+                            [&](const details::EnumName& n) { return n.value == *i; }))
+                return value;
+            return fail("not the value " + std::to_string(*i));
+        }
+        return wrong();
+    }
+    return wrong();
+}
+
+}  // namespace
+
+void ElementCollection::Add(ElementPtr element) {
+    if (!element) throw MarkupError(std::string(owner_) + "." + std::string(name_) + ": cannot add no element");
+    const bool fits = accepts_.empty() ? element->Type().is_ui_element : element->TypeName() == accepts_;
+    if (!fits)
+        throw MarkupError(std::string(owner_) + "." + std::string(name_) + " cannot hold a " +
+                          std::string(element->TypeName()));
+    items_.push_back(std::move(element));
+}
+
+const ElementPtr& ElementCollection::Item(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw MarkupError(std::string(owner_) + "." + std::string(name_) + ": no item at position " +
+                          std::to_string(index));
+    return items_[static_cast<size_t>(index)];
+}
+
+Element::Element(const details::TypeInfo& type) : type_(&type) {}
+
+std::string_view Element::TypeName() const noexcept { return type_->name; }
+
+void Element::Set(std::string_view name, Value value) {
+    const details::PropertyInfo* property = details::FindProperty(*type_, name);
+    if (!property) throw MarkupError(std::string(TypeName()) + " has no property '" + std::string(name) + "'");
+    Set(*property, std::move(value));
+}
+
+void Element::Set(const details::PropertyInfo& property, Value value) {
+    Value stored = Coerce(*this, property, std::move(value));
+    for (Property& p : properties_) {
+        if (p.info == &property) {
+            p.value = std::move(stored);
+            return;
+        }
+    }
+    properties_.push_back({&property, std::move(stored)});
+}
+
+void Element::Clear(std::string_view name) {
+    std::erase_if(properties_, [&](const Property& p) { return p.info->name == name; });
+}
+
+const Element::Property* Element::FindProperty(std::string_view name) const {
+    for (const Property& p : properties_)
+        if (p.info->name == name) return &p;
+    return nullptr;
+}
+
+bool Element::Has(std::string_view name) const { return FindProperty(name) != nullptr; }
+
+const Value* Element::Find(std::string_view name) const {
+    const Property* p = FindProperty(name);
+    return p ? &p->value : nullptr;
+}
+
+void Element::WrongKind(std::string_view name, const char* expected) const {
+    if (!Has(name)) throw MarkupError(QualifiedName(*this, name) + " is not set");
+    throw MarkupError(QualifiedName(*this, name) + " does not hold " + expected);
+}
+
+namespace {
+template <class T>
+const T* As(const Value* value) {
+    return value ? std::get_if<T>(value) : nullptr;
+}
+}  // namespace
+
+int32_t Element::GetInteger(std::string_view name) const {
+    if (auto* v = As<int32_t>(Find(name))) return *v;
+    WrongKind(name, "an integer");
+}
+
+double Element::GetNumber(std::string_view name) const {
+    const Value* value = Find(name);
+    if (auto* d = As<double>(value)) return *d;
+    if (auto* i = As<int32_t>(value)) return *i;
+    WrongKind(name, "a number");
+}
+
+bool Element::GetBoolean(std::string_view name) const {
+    if (auto* v = As<bool>(Find(name))) return *v;
+    WrongKind(name, "a boolean");
+}
+
+const std::string& Element::GetText(std::string_view name) const {
+    if (auto* v = As<std::string>(Find(name))) return *v;
+    WrongKind(name, "text");
+}
+
+Thickness Element::GetThickness(std::string_view name) const {
+    if (auto* v = As<Thickness>(Find(name))) return *v;
+    WrongKind(name, "a thickness");
+}
+
+GridLength Element::GetGridLength(std::string_view name) const {
+    if (auto* v = As<GridLength>(Find(name))) return *v;
+    WrongKind(name, "a grid length");
+}
+
+ElementPtr Element::GetElement(std::string_view name) const {
+    if (auto* v = As<ElementPtr>(Find(name))) return *v;
+    WrongKind(name, "an element");
+}
+
+const PathGeometry& Element::GetPathData(std::string_view name) const {
+    if (auto* v = As<std::shared_ptr<const PathGeometry>>(Find(name))) return **v;
+    WrongKind(name, "path data");
+}
+
+const PointList& Element::GetPoints(std::string_view name) const {
+    if (auto* v = As<std::shared_ptr<const PointList>>(Find(name))) return **v;
+    WrongKind(name, "a point list");
+}
+
+ElementCollection& Element::Collection(std::string_view name) {
+    details::CollectionKind kind;
+    std::string_view accepts;
+    if (name == "Children" && type_->has_children) {
+        kind = details::CollectionKind::Children;
+    } else if (name == "ColumnDefinitions" && type_->has_definitions) {
+        kind = details::CollectionKind::ColumnDefinitions;
+        accepts = "ColumnDefinition";
+    } else if (name == "RowDefinitions" && type_->has_definitions) {
+        kind = details::CollectionKind::RowDefinitions;
+        accepts = "RowDefinition";
+    } else {
+        throw MarkupError(std::string(TypeName()) + " has no collection '" + std::string(name) + "'");
+    }
+    const std::string_view canonical = details::CollectionName(kind);
+    for (auto& collection : collections_)
+        if (collection->Name() == canonical) return *collection;
+    collections_.push_back(std::unique_ptr<ElementCollection>(new ElementCollection(canonical, TypeName(), accepts)));
+    return *collections_.back();
+}
+
+ElementPtr Element::FindName(std::string_view name) {
+    // An explicit stack in tree order: trees can be deep enough that recursion would be a risk.
+    std::vector<ElementPtr> pending{shared_from_this()};
+    while (!pending.empty()) {
+        ElementPtr element = std::move(pending.back());
+        pending.pop_back();
+        if (auto* own = As<std::string>(element->Find("Name")); own && *own == name) return element;
+        const size_t first_child = pending.size();
+        for (const Property& p : element->properties_)
+            if (p.info->kind == details::ValueKind::Content)
+                if (auto* child = std::get_if<ElementPtr>(&p.value); child && *child) pending.push_back(*child);
+        for (const auto& collection : element->collections_)
+            if (collection->Name() == "Children") pending.insert(pending.end(), collection->begin(), collection->end());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_child), pending.end());
+    }
+    return nullptr;
+}
+
+void Element::AddHandler(RoutedEvent event, std::string handler_name) {
+    handlers_.emplace_back(event, std::move(handler_name));
+}
+
+}  // namespace plotwick::markup

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <plotwick/markup/values.hpp>
+
+namespace plotwick::markup {
+
+namespace details {
+struct TypeInfo;
+struct PropertyInfo;
+}  // namespace details
+
+enum class RoutedEvent : uint8_t { MouseEnter, MouseLeave };
+
+// An ordered list of elements owned by a panel or grid: Children, ColumnDefinitions, RowDefinitions.
+class ElementCollection {
+public:
+    // Appends the element; a definitions list takes only definitions of its own kind.
+    void Add(ElementPtr element);
+    int32_t Count() const noexcept { return static_cast<int32_t>(items_.size()); }
+    // The element at a 0-based position.
+    const ElementPtr& Item(int32_t index) const;
+    const std::vector<ElementPtr>& Items() const noexcept { return items_; }
+    auto begin() const noexcept { return items_.begin(); }
+    auto end() const noexcept { return items_.end(); }
+    std::string_view Name() const noexcept { return name_; }
+
+private:
+    friend class Element;
+    ElementCollection(std::string_view name, std::string_view owner, std::string_view accepts)
+        : name_(name), owner_(owner), accepts_(accepts) {}
+    std::string_view name_, owner_, accepts_;  // accepts_ empty: any UI element
+    std::vector<ElementPtr> items_;
+};
+
+// An element of the markup tree: a type, properties set by member name in the order they were
+// first set, its collections and the names of its routed-event handlers.
+class Element : public std::enable_shared_from_this<Element> {
+public:
+    struct Property {
+        const details::PropertyInfo* info;
+        Value value;
+    };
+
+    // Use MarkupContext::Create; constructing directly skips nothing but reads worse.
+    explicit Element(const details::TypeInfo& type);
+
+    std::string_view TypeName() const noexcept;
+    const details::TypeInfo& Type() const noexcept { return *type_; }
+
+    // Puts a property by member name ("Width", "Grid.Row"); an unknown name or a value of the
+    // wrong kind raises MarkupError. A property set again keeps its place and takes the new value.
+    void Set(std::string_view name, Value value);
+    // Like Set, for a property already looked up.
+    void Set(const details::PropertyInfo& property, Value value);
+    // Removes a property; nothing happens when it is not set.
+    void Clear(std::string_view name);
+
+    bool Has(std::string_view name) const;
+    // The value of a set property, or nullptr.
+    const Value* Find(std::string_view name) const;
+    // Typed reads; each raises MarkupError when the property is unset or of another kind.
+    int32_t GetInteger(std::string_view name) const;
+    double GetNumber(std::string_view name) const;  // integers widen
+    bool GetBoolean(std::string_view name) const;
+    const std::string& GetText(std::string_view name) const;
+    Thickness GetThickness(std::string_view name) const;
+    GridLength GetGridLength(std::string_view name) const;
+    ElementPtr GetElement(std::string_view name) const;  // brushes and content; null for no brush
+    const PathGeometry& GetPathData(std::string_view name) const;
+    const PointList& GetPoints(std::string_view name) const;
+
+    const std::vector<Property>& Properties() const noexcept { return properties_; }
+
+    // A collection by member name ("Children", "ColumnDefinitions", "RowDefinitions");
+    // MarkupError when the type has none of that name.
+    ElementCollection& Collection(std::string_view name);
+    ElementCollection& Children() { return Collection("Children"); }
+    ElementCollection& ColumnDefinitions() { return Collection("ColumnDefinitions"); }
+    ElementCollection& RowDefinitions() { return Collection("RowDefinitions"); }
+    // The collections used so far, in the order they were first used.
+    const std::vector<std::unique_ptr<ElementCollection>>& Collections() const noexcept { return collections_; }
+
+    // This element or the first descendant with that Name, depth first in tree order; nullptr if none.
+    ElementPtr FindName(std::string_view name);
+
+    // Registers the handler object's method of that name for the routed event.
+    void AddHandler(RoutedEvent event, std::string handler_name);
+    const std::vector<std::pair<RoutedEvent, std::string>>& Handlers() const noexcept { return handlers_; }
+
+private:
+    const Property* FindProperty(std::string_view name) const;
+    [[noreturn]] void WrongKind(std::string_view name, const char* expected) const;
+
+    const details::TypeInfo* type_;
+    std::vector<Property> properties_;
+    std::vector<std::unique_ptr<ElementCollection>> collections_;
+    std::vector<std::pair<RoutedEvent, std::string>> handlers_;
+};
+
+}  // namespace plotwick::markup

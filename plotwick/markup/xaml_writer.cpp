@@ -1,0 +1,223 @@
+#include <plotwick/markup/xaml_writer.hpp>
+
+#include <charconv>
+
+#include <plotwick/markup/details/types.hpp>
+#include <plotwick/markup/geometry.hpp>
+#include <plotwick/markup/markup_error.hpp>
+
+namespace plotwick::markup {
+namespace {
+
+using details::ValueKind;
+
+constexpr const char* kPresentationNamespace = "http://schemas.microsoft.com/winfx/2006/xaml/presentation";
+constexpr const char* kXamlNamespace = "http://schemas.microsoft.com/winfx/2006/xaml";
+
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    void WriteElement(const Element& element, int depth, bool root) {
+        Indent(depth);
+        out_ += '<';
+        out_ += element.TypeName();
+        if (root) {
+            Attribute("xmlns", kPresentationNamespace);
+            if (HasNullBrush(element)) Attribute("xmlns:x", kXamlNamespace);
+        }
+        const Element* content = nullptr;
+        for (const Element::Property& p : element.Properties()) {
+            if (p.info->kind == ValueKind::Content) {
+                content = std::get<ElementPtr>(p.value).get();
+                continue;
+            }
+            out_ += ' ';
+            out_ += p.info->name;
+            out_ += "=\"";
+            WriteValue(*p.info, p.value);
+            out_ += '"';
+        }
+        bool has_collections = false;
+        for (const auto& collection : element.Collections()) has_collections |= collection->Count() > 0;
+        if (!content && !has_collections) {
+            out_ += " />\n";
+            return;
+        }
+        out_ += ">\n";
+        const ElementCollection* children = nullptr;
+        for (const auto& collection : element.Collections()) {
+            if (collection->Count() == 0) continue;
+            if (collection->Name() == "Children") {
+                children = collection.get();
+                continue;
+            }
+            Indent(depth + 1);
+            Open(element, *collection);
+            for (const ElementPtr& item : *collection) WriteElement(*item, depth + 2, false);
+            Indent(depth + 1);
+            out_ += "</";
+            out_ += element.TypeName();
+            out_ += '.';
+            out_ += collection->Name();
+            out_ += ">\n";
+        }
+        if (content) WriteElement(*content, depth + 1, false);
+        if (children)
+            for (const ElementPtr& child : *children) WriteElement(*child, depth + 1, false);
+        Indent(depth);
+        out_ += "</";
+        out_ += element.TypeName();
+        out_ += ">\n";
+    }
+
+private:
+    void Open(const Element& element, const ElementCollection& collection) {
+        out_ += '<';
+        out_ += element.TypeName();
+        out_ += '.';
+        out_ += collection.Name();
+        out_ += ">\n";
+    }
+
+    void Indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
+
+    void Attribute(const char* name, const char* value) {
+        out_ += ' ';
+        out_ += name;
+        out_ += "=\"";
+        out_ += value;
+        out_ += '"';
+    }
+
+    static bool HasNullBrush(const Element& element) {
+        for (const Element::Property& p : element.Properties()) {
+            if (p.info->kind == ValueKind::Brush && !std::get<ElementPtr>(p.value)) return true;
+            if (p.info->kind == ValueKind::Content)
+                if (const auto& child = std::get<ElementPtr>(p.value); child && HasNullBrush(*child)) return true;
+        }
+        for (const auto& collection : element.Collections())
+            for (const ElementPtr& item : *collection)
+                if (HasNullBrush(*item)) return true;
+        return false;
+    }
+
+    void Number(double value) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out_.append(buffer, result.ptr);
+    }
+
+    void Integer(int32_t value) {
+        char buffer[16];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out_.append(buffer, result.ptr);
+    }
+
+    void Escaped(std::string_view text) {
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char* replacement = nullptr;
+            switch (text[i]) {
+            case '&': replacement = "&amp;"; break;
+            case '<': replacement = "&lt;"; break;
+            case '>': replacement = "&gt;"; break;
+            case '"': replacement = "&quot;"; break;
+            case '\r': replacement = "&#xD;"; break;
+            case '\n': replacement = "&#xA;"; break;
+            case '\t': replacement = "&#x9;"; break;
+            default: continue;
+            }
+            out_.append(text.data() + start, i - start);
+            out_ += replacement;
+            start = i + 1;
+        }
+        out_.append(text.data() + start, text.size() - start);
+    }
+
+    void WriteValue(const details::PropertyInfo& info, const Value& value) {
+        switch (info.kind) {
+        case ValueKind::Integer: Integer(std::get<int32_t>(value)); return;
+        case ValueKind::Number: Number(std::get<double>(value)); return;
+        case ValueKind::Boolean: out_ += std::get<bool>(value) ? "True" : "False"; return;
+        case ValueKind::Text: Escaped(std::get<std::string>(value)); return;
+        case ValueKind::Thickness: {
+            const Thickness& t = std::get<Thickness>(value);
+            Number(t.Left);
+            out_ += ',';
+            Number(t.Top);
+            out_ += ',';
+            Number(t.Right);
+            out_ += ',';
+            Number(t.Bottom);
+            return;
+        }
+        case ValueKind::Brush: {
+            const ElementPtr& brush = std::get<ElementPtr>(value);
+            if (!brush) {
+                out_ += "{x:Null}";
+            } else {
+                const Value* color = brush->Find("Color");
+                out_ += ColorText(color ? std::get<int32_t>(*color) : 0);
+            }
+            return;
+        }
+        case ValueKind::Color: out_ += ColorText(std::get<int32_t>(value)); return;
+        case ValueKind::GridLength: {
+            const GridLength& length = std::get<GridLength>(value);
+            if (length.Kind == GridLength::Unit::Auto) {
+                out_ += "Auto";
+            } else if (length.Kind == GridLength::Unit::Star) {
+                if (length.Value != 1) Number(length.Value);
+                out_ += '*';
+            } else {
+                Number(length.Value);
+            }
+            return;
+        }
+        case ValueKind::PathData: Escaped(std::get<std::shared_ptr<const PathGeometry>>(value)->source); return;
+        case ValueKind::Points: Escaped(std::get<std::shared_ptr<const PointList>>(value)->source); return;
+        case ValueKind::Enumeration: {
+            const int32_t number = std::get<int32_t>(value);
+            for (const details::EnumName& name : info.names) {
+                if (name.value == number) {
+                    out_ += name.name;
+                    return;
+                }
+            }
+            Integer(number);
+            return;
+        }
+        case ValueKind::Content: return;
+        }
+    }
+
+    std::string& out_;
+};
+
+}  // namespace
+
+std::string ColorText(int32_t argb) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto bits = static_cast<uint32_t>(argb);
+    const uint32_t bytes[4] = {bits >> 24, bits, bits >> 8, bits >> 16};  // alpha, red, green, blue
+    std::string text(9, '#');
+    for (int i = 0; i < 4; ++i) {
+        text[static_cast<size_t>(1 + 2 * i)] = kHex[(bytes[i] >> 4) & 0xF];
+        text[static_cast<size_t>(2 + 2 * i)] = kHex[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+std::string ToXaml(const Element& root) {
+    std::string out;
+    Writer(out).WriteElement(root, 0, true);
+    return out;
+}
+
+std::string ToXaml(const ElementPtr& root) {
+    if (!root) throw MarkupError("ToXaml: no element");
+    return ToXaml(*root);
+}
+
+}  // namespace plotwick::markup
