@@ -1,0 +1,27 @@
+#include <plotwick/markup/details/number_scanner.hpp>
+#include <plotwick/markup/geometry.hpp>
+
+namespace plotwick::markup {
+
+PointList ParsePoints(std::string_view text) {
+    PointList list;
+    list.source.assign(text);
+    // A point takes at least four characters ("0 0,"), so this reserve never wastes much.
+    list.points.reserve(text.size() / 4 + 1);
+
+    details::NumberScanner scan(text, "Polyline.Points");
+    scan.SkipBlanks();
+    while (!scan.AtEnd()) {
+        Point point;
+        point.X = scan.ReadNumber();
+        scan.SkipSeparator();
+        if (scan.AtEnd()) scan.Fail("the last point has no y value");
+        point.Y = scan.ReadNumber();
+        list.points.push_back(point);
+        scan.SkipSeparator();
+    }
+    list.points.shrink_to_fit();
+    return list;
+}
+
+}  // namespace plotwick::markup

@@ -1,0 +1,21 @@
+#pragma once
+
+// The public API: the markup kit, the library surface and the charts.
+#include <plotwick/markup/element.hpp>
+#include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/geometry.hpp>
+#include <plotwick/markup/markup_context.hpp>
+#include <plotwick/markup/markup_error.hpp>
+#include <plotwick/markup/values.hpp>
+#include <plotwick/markup/xaml_writer.hpp>
+
+#include <plotwick/core/apply_font.hpp>
+#include <plotwick/core/checked.hpp>
+#include <plotwick/core/color.hpp>
+#include <plotwick/core/enumerations.hpp>
+#include <plotwick/core/event.hpp>
+#include <plotwick/core/font.hpp>
+#include <plotwick/core/runtime_error.hpp>
+#include <plotwick/core/shared.hpp>
+#include <plotwick/core/system_colors.hpp>
+#include <plotwick/core/transparent_color.hpp>
