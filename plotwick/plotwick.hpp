@@ -19,3 +19,8 @@
 #include <plotwick/core/shared.hpp>
 #include <plotwick/core/system_colors.hpp>
 #include <plotwick/core/transparent_color.hpp>
+#include <plotwick/core/axis.hpp>
+#include <plotwick/core/data_borders.hpp>
+#include <plotwick/core/legend.hpp>
+#include <plotwick/core/page.hpp>
+#include <plotwick/core/title.hpp>

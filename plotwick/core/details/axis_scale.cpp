@@ -1,0 +1,35 @@
+#include <plotwick/core/details/axis_scale.hpp>
+
+#include <cmath>  // std::isfinite
+
+#include <plotwick/core/checked.hpp>
+#include <plotwick/core/runtime_error.hpp>
+
+namespace plotwick::details {
+
+double StepValue(const CAxis& axis) {
+    const int32_t steps = axis.Steps();
+    if (steps <= 0) return 0;
+    return (axis.MaxValue() - axis.MinValue()) / steps;
+}
+
+int32_t PixelsPerStep(const CAxis& axis) {
+    const int32_t steps = axis.Steps();
+    if (steps <= 0) return 0;
+    return RoundToInt32(static_cast<double>(axis.MagnitudePx()) / steps);
+}
+
+int32_t ValueOffsetPx(const CAxis& axis, double value) {
+    const double min_value = axis.MinValue();
+    const double step = StepValue(axis);
+    const int32_t pixels_per_step = PixelsPerStep(axis);
+    const double distance = value - min_value;
+    // Floating-point division raises as the object model's arithmetic does: 0 / 0 overflows,
+    // anything else over 0 divides by zero.
+    if (step == 0) Raise(distance == 0 ? RuntimeError::Overflow : RuntimeError::DivisionByZero);
+    const double steps = distance / step;
+    if (!std::isfinite(steps)) Raise(RuntimeError::Overflow);
+    return RoundToInt32(steps * pixels_per_step);
+}
+
+}  // namespace plotwick::details

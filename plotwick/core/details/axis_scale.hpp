@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include <plotwick/core/axis.hpp>
+
+// The pixel grid of a numeric axis, shared by the line and bar charts so that ticks, captions,
+// grid lines and data line up.
+namespace plotwick::details {
+
+// The value between two adjacent steps; 0 when Steps is 0 or less.
+double StepValue(const CAxis& axis);
+
+// MagnitudePx / Steps rounded half to even; 0 when Steps is 0 or less.
+int32_t PixelsPerStep(const CAxis& axis);
+
+// ((value - MinValue) / StepValue) * PixelsPerStep, rounded half to even: the distance of the
+// value from the start of the axis. A zero step value raises error 11, or 6 when value equals
+// MinValue as well; a result outside 32 bits raises 6.
+int32_t ValueOffsetPx(const CAxis& axis, double value);
+
+}  // namespace plotwick::details
