@@ -6,18 +6,12 @@
 
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/runtime_error.hpp>
+#include <support/error_number.hpp>
 
 namespace plotwick {
 namespace {
 
-int32_t ErrorNumber(auto&& call) {
-    try {
-        call();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorNumber;
 
 TEST(Checked, LastValueThatFitsBesideFirstThatOverflows) {
     EXPECT_EQ(CheckedAdd(INT32_MAX - 1, 1), INT32_MAX);

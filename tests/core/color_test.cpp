@@ -4,6 +4,7 @@
 
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/runtime_error.hpp>
+#include <support/error_number.hpp>
 #include <plotwick/core/system_colors.hpp>
 #include <plotwick/core/transparent_color.hpp>
 #include <plotwick/core/details/construct.hpp>
@@ -12,14 +13,7 @@
 namespace plotwick {
 namespace {
 
-int32_t ErrorNumber(auto&& call) {
-    try {
-        call();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorNumber;
 
 TEST(Color, AlphaFromTransparency) {
     struct Case {
