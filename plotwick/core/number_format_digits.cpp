@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace plotwick::details {
 namespace {
@@ -87,8 +88,14 @@ void RoundDigits(DecimalDigits& number, int64_t keep) noexcept {
 }
 
 DecimalDigits DoubleDigits(double magnitude, int significant) noexcept {
+    // Normal doubles hold every decimal of up to 15 digits, so the shortest text that reads back
+    // has those digits when there are no more than 15. Subnormal ones hold fewer: 4.9E-324 reads
+    // back from "5e-324" alone, so they take their 15 nearest digits instead (an exact half is
+    // impossible that far right).
     char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const auto result = magnitude < std::numeric_limits<double>::min()
+                            ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1)
+                            : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     bool round_up = false;
     DecimalDigits number = ParseScientific(buffer, result.ptr, DecimalDigits::kCapacity, round_up);
     StripTrailingZeros(number);
