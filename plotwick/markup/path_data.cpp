@@ -81,6 +81,7 @@ private:
             geometry.figures.push_back(PathFigure{current_, {}, false});
             figure_ = &geometry.figures.back();
         }
+        scan_.SkipBlanks();
         do {
             Segment(upper, relative, command, at);
         } while (MoreNumbers());

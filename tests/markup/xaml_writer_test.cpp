@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/markup_context.hpp>
+#include <plotwick/markup/xaml_writer.hpp>
+
+namespace plotwick::markup {
+namespace {
+
+ElementPtr Brush(int32_t argb) {
+    const ElementPtr brush = GetMarkupContext().Create("SolidColorBrush");
+    brush->Set("Color", argb);
+    return brush;
+}
+
+TEST(XamlWriter, WritesTheWholeTreeInItsForms) {
+    MarkupContext& context = GetMarkupContext();
+    const ElementPtr page = context.Create("Border");
+    page->Set("Background", Brush(static_cast<int32_t>(0x80BB7E4Au)));
+    page->Set("BorderBrush", ElementPtr());
+    page->Set("Padding", context.CreateThickness(1, 2, 3, -4));
+    const ElementPtr grid = context.Create("Grid");
+    const ElementPtr column = context.Create("ColumnDefinition");
+    column->Set("Width", GridLength::Auto());
+    grid->ColumnDefinitions().Add(column);
+    grid->ColumnDefinitions().Add(context.Create("ColumnDefinition"));
+    const ElementPtr row = context.Create("RowDefinition");
+    row->Set("Height", 101);
+    grid->RowDefinitions().Add(row);
+    const ElementPtr text = context.Create("TextBlock");
+    text->Set("Text", std::string("a<b & \"c\"\r\n"));
+    text->Set("FontSize", 10.0 + 2.0 / 3.0);
+    text->Set("FontWeight", FontWeight_Bold);
+    text->Set("Grid.Column", 1);
+    grid->Children().Add(text);
+    page->Set("Child", grid);
+
+    EXPECT_EQ(ToXaml(page),
+              "<Border xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+              "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" Background=\"#804A7EBB\" "
+              "BorderBrush=\"{x:Null}\" Padding=\"1,2,3,-4\">\n"
+              "  <Grid>\n"
+              "    <Grid.ColumnDefinitions>\n"
+              "      <ColumnDefinition Width=\"Auto\" />\n"
+              "      <ColumnDefinition />\n"
+              "    </Grid.ColumnDefinitions>\n"
+              "    <Grid.RowDefinitions>\n"
+              "      <RowDefinition Height=\"101\" />\n"
+              "    </Grid.RowDefinitions>\n"
+              "    <TextBlock Text=\"a&lt;b &amp; &quot;c&quot;&#xD;&#xA;\" FontSize=\"10.666666666666666\" "
+              "FontWeight=\"Bold\" Grid.Column=\"1\" />\n"
+              "  </Grid>\n"
+              "</Border>\n");
+}
+
+TEST(XamlWriter, DeclaresTheXamlNamespaceOnlyForANullBrush) {
+    const ElementPtr border = GetMarkupContext().Create("Border");
+    border->Set("Background", Brush(0));
+    EXPECT_EQ(ToXaml(border).find("xmlns:x"), std::string::npos);
+    border->Set("Background", ElementPtr());  // no brush
+    EXPECT_NE(ToXaml(border).find("xmlns:x="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plotwick::markup
