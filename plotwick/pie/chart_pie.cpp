@@ -1,5 +1,7 @@
 #include <plotwick/pie/chart_pie.hpp>
 
+#include <plotwick/pie/details/pie_chart_state.hpp>
+
 namespace plotwick {
 
 std::shared_ptr<CChartPie> CChartPie::Create() { return std::shared_ptr<CChartPie>(new CChartPie); }
@@ -14,6 +16,7 @@ void CChartPie::Initialise() {
     auto legend = details::Make<CLegend>();
     auto xaml = details::Make<CChartPieXaml>(state_);
 
+    // Released in this order: legend, title, page, slices, generator.
     state_->Legend = std::move(legend);
     state_->Title = std::move(title);
     state_->Page = std::move(page);
@@ -23,5 +26,14 @@ void CChartPie::Initialise() {
 }
 
 void CChartPie::Reset() { Initialise(); }
+
+int32_t CChartPie::DiameterPx() const noexcept { return state_->DiameterPx; }
+void CChartPie::DiameterPx(int32_t value) noexcept { state_->DiameterPx = value; }
+bool CChartPie::Doughnut() const noexcept { return state_->Doughnut; }
+void CChartPie::Doughnut(bool value) noexcept { state_->Doughnut = value; }
+const std::shared_ptr<CSlices>& CChartPie::Slices() const noexcept { return state_->Slices; }
+const std::shared_ptr<CPage>& CChartPie::Page() const noexcept { return state_->Page; }
+const std::shared_ptr<CTitle>& CChartPie::Title() const noexcept { return state_->Title; }
+const std::shared_ptr<CLegend>& CChartPie::Legend() const noexcept { return state_->Legend; }
 
 }  // namespace plotwick

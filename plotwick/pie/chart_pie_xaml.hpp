@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include <plotwick/core/details/construct.hpp>
 #include <plotwick/markup/element.hpp>
@@ -39,16 +36,6 @@ public:
                        markup::RoutedEventArgs& args) override;
 
 private:
-    struct Build;
-
-    int32_t RadiusPx() const;
-    std::string SliceXaml(Build& build, int32_t position) const;
-    markup::ElementPtr CreateSlice(Build& build, int32_t position) const;
-    markup::ElementPtr CreateTitle() const;
-    markup::ElementPtr CreateLegend(Build& build) const;
-    std::vector<markup::ElementPtr> CreateOuterRings() const;
-    std::vector<markup::ElementPtr> CreateDoughnutHole() const;
-
     std::shared_ptr<details::PieChartState> chart_;
 };
 

@@ -34,8 +34,4 @@ float ConvertArc(float p_Value, ArcUnits p_FromUnits, ArcUnits p_ToUnits) {
     return p_Value;
 }
 
-float ConvertArc(float p_Value, int32_t p_FromUnits, int32_t p_ToUnits) {
-    return ConvertArc(p_Value, static_cast<ArcUnits>(p_FromUnits), static_cast<ArcUnits>(p_ToUnits));
-}
-
 }  // namespace plotwick

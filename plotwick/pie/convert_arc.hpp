@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include <plotwick/core/enumerations.hpp>
 
 namespace plotwick {
@@ -10,6 +8,5 @@ namespace plotwick {
 // single precision. The same unit, or a unit outside the enumeration, returns the value unchanged.
 // Error 6 when the result does not fit a single.
 float ConvertArc(float p_Value, ArcUnits p_FromUnits, ArcUnits p_ToUnits);
-float ConvertArc(float p_Value, int32_t p_FromUnits, int32_t p_ToUnits);
 
 }  // namespace plotwick

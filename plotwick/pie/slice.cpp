@@ -1,6 +1,8 @@
 #include <plotwick/pie/slice.hpp>
 
 #include <plotwick/pie/convert_arc.hpp>
+#include <plotwick/pie/details/arc_in.hpp>
+#include <plotwick/pie/details/pie_access.hpp>
 
 namespace plotwick {
 
@@ -22,8 +24,8 @@ void CSlice::Percent(float value) noexcept {
     arc_units_ = arcunits_Percent;
 }
 
-float details::ArcIn(const CSlice& slice, int32_t p_Units) {
-    return ConvertArc(slice.arc_, slice.arc_units_, static_cast<ArcUnits>(p_Units));
+float details::ArcIn(const CSlice& slice, ArcUnits p_Units) {
+    return ConvertArc(PieAccess::StoredArc(slice), PieAccess::StoredUnits(slice), p_Units);
 }
 
 }  // namespace plotwick

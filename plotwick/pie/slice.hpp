@@ -10,11 +10,8 @@
 
 namespace plotwick {
 
-class CSlice;
-
 namespace details {
-// The slice's arc in any units, the stored value unchanged for units outside the enumeration.
-float ArcIn(const CSlice& slice, int32_t p_Units);
+struct PieAccess;
 }  // namespace details
 
 // One slice of a pie. The arc is kept as the host gave it, with its unit, and converted when read.
@@ -41,7 +38,7 @@ public:
     void Percent(float value) noexcept;
 
 private:
-    friend float details::ArcIn(const CSlice& slice, int32_t p_Units);
+    friend struct details::PieAccess;
 
     int32_t added_id_ = 0;
     std::string caption_;

@@ -10,23 +10,19 @@ CSliceOther::CSliceOther(details::ConstructKey) : fill_color_(details::Make<CTra
 }
 
 void CSliceOther::MinimumNonCombinedSlices(int32_t value) noexcept {
-    Stale(true);
+    stale_ = true;
     minimum_ = value;
 }
 
 void CSliceOther::Enabled(bool value) noexcept {
-    Stale(true);
+    stale_ = true;
     enabled_ = value;
 }
 
 void CSliceOther::SetThreshold(float p_Threshold, ArcUnits p_Units) noexcept {
-    Stale(true);
+    stale_ = true;
     threshold_ = p_Threshold;
     threshold_units_ = p_Units;
-}
-
-void CSliceOther::SetThreshold(float p_Threshold, int32_t p_Units) noexcept {
-    SetThreshold(p_Threshold, static_cast<ArcUnits>(p_Units));
 }
 
 }  // namespace plotwick

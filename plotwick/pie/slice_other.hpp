@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <plotwick/core/details/construct.hpp>
 #include <plotwick/core/enumerations.hpp>
@@ -11,11 +10,8 @@
 
 namespace plotwick {
 
-class CSlice;
-class CSlices;
-
 namespace details {
-std::vector<std::shared_ptr<CSlice>> DisplaySlices(CSlices& slices);
+struct PieAccess;
 }  // namespace details
 
 // How the small slices of a pie are drawn as one combined "Other" slice. Changing whether, below
@@ -31,7 +27,6 @@ public:
     void Enabled(bool value) noexcept;
     // A slice whose arc, in p_Units, is at most p_Threshold is combined.
     void SetThreshold(float p_Threshold, ArcUnits p_Units) noexcept;
-    void SetThreshold(float p_Threshold, int32_t p_Units) noexcept;
     float Threshold() const noexcept { return threshold_; }
     ArcUnits ThresholdUnits() const noexcept { return threshold_units_; }
     // Pure green at first.
@@ -40,12 +35,7 @@ public:
     void Caption(std::string value) { caption_ = std::move(value); }
 
 private:
-    friend class CSlices;
-    friend std::vector<std::shared_ptr<CSlice>> details::DisplaySlices(CSlices& slices);
-
-    // Whether the owning list must split its slices again before it next draws them.
-    bool Stale() const noexcept { return stale_; }
-    void Stale(bool value) noexcept { stale_ = value; }
+    friend struct details::PieAccess;
 
     int32_t minimum_ = 3;
     bool enabled_ = false;
@@ -53,6 +43,7 @@ private:
     ArcUnits threshold_units_ = arcunits_Degrees;
     std::shared_ptr<CTransparentColor> fill_color_;
     std::string caption_ = "Other";
+    // Whether the owning list must split its slices again before it next draws them.
     bool stale_ = true;
 };
 

@@ -5,6 +5,7 @@
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/runtime_error.hpp>
+#include <plotwick/pie/details/pie_access.hpp>
 
 namespace plotwick {
 
@@ -20,7 +21,7 @@ std::shared_ptr<CSlice> CSlices::Slice(int32_t p_OneBasedSliceIndex) const {
 }
 
 std::shared_ptr<CSlice> CSlices::Add() {
-    other_->Stale(true);
+    details::PieAccess::Stale(*other_, true);
     const int32_t added_id = CheckedAdd(last_added_id_, 1);
     auto slice = details::Make<CSlice>();
     slices_.push_back(slice);
@@ -33,13 +34,13 @@ std::shared_ptr<CSlice> CSlices::Add() {
 }
 
 void CSlices::Remove(int32_t p_OneBasedSliceIndex) {
-    other_->Stale(true);
+    details::PieAccess::Stale(*other_, true);
     if (p_OneBasedSliceIndex < 1 || p_OneBasedSliceIndex > Count()) Raise(RuntimeError::SubscriptOutOfRange);
     slices_.erase(slices_.begin() + (p_OneBasedSliceIndex - 1));
 }
 
 void CSlices::Clear() {
-    other_->Stale(true);
+    details::PieAccess::Stale(*other_, true);
     while (!slices_.empty()) slices_.pop_back();
 }
 

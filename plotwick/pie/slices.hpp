@@ -32,7 +32,7 @@ public:
     float TotalDegrees() const;
 
 private:
-    friend std::vector<std::shared_ptr<CSlice>> details::DisplaySlices(CSlices& slices);
+    friend struct details::PieAccess;
 
     std::vector<std::shared_ptr<CSlice>> slices_;
     std::shared_ptr<CSliceBorders> borders_;

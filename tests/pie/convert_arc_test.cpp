@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <support/error_number.hpp>
+
 #include "pie_test_support.hpp"
 
 namespace plotwick {
 namespace {
 
-using test::ErrorNumberOf;
+using testing_support::ErrorNumber;
 
 // π in single precision: 0x40490FDB.
 constexpr float kPiSingle = 3.14159274f;
@@ -17,7 +19,7 @@ constexpr float kPiSingle = 3.14159274f;
 TEST(ConvertArc, ConvertsBetweenTheThreeUnits) {
     struct Case {
         float value;
-        int32_t from, to;
+        ArcUnits from, to;
         float expected;
     };
     const Case cases[] = {
@@ -34,8 +36,8 @@ TEST(ConvertArc, ConvertsBetweenTheThreeUnits) {
         {120, arcunits_Degrees, arcunits_Percent, 33.333332f},
         // The same unit, and units outside the enumeration, leave the value as it is.
         {123.25f, arcunits_Radians, arcunits_Radians, 123.25f},
-        {7, 3, arcunits_Degrees, 7},
-        {7, arcunits_Degrees, -1, 7},
+        {7, static_cast<ArcUnits>(3), arcunits_Degrees, 7},
+        {7, arcunits_Degrees, static_cast<ArcUnits>(-1), 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " from " << c.from << " to " << c.to);
@@ -44,9 +46,9 @@ TEST(ConvertArc, ConvertsBetweenTheThreeUnits) {
 }
 
 TEST(ConvertArc, OverflowOfTheSingleResultRaisesError6) {
-    EXPECT_EQ(ErrorNumberOf([] { ConvertArc(9e37f, arcunits_Percent, arcunits_Degrees); }), 0);
-    EXPECT_EQ(ErrorNumberOf([] { ConvertArc(1e38f, arcunits_Percent, arcunits_Degrees); }), 6);
-    EXPECT_EQ(ErrorNumberOf([] { ConvertArc(1e38f, arcunits_Radians, arcunits_Percent); }), 6);
+    EXPECT_EQ(ErrorNumber([] { ConvertArc(9e37f, arcunits_Percent, arcunits_Degrees); }), 0);
+    EXPECT_EQ(ErrorNumber([] { ConvertArc(1e38f, arcunits_Percent, arcunits_Degrees); }), 6);
+    EXPECT_EQ(ErrorNumber([] { ConvertArc(1e38f, arcunits_Radians, arcunits_Percent); }), 6);
     // Infinity is no overflow: it stays infinite.
     EXPECT_TRUE(std::isinf(ConvertArc(INFINITY, arcunits_Percent, arcunits_Degrees)));
 }

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <plotwick/pie/chart_pie.hpp>
+#include <plotwick/pie/details/arc_in.hpp>
+
+#include <support/error_number.hpp>
 
 #include "pie_test_support.hpp"
 
 namespace plotwick {
 namespace {
 
-using test::ErrorNumberOf;
+using testing_support::ErrorNumber;
 using test::PieOf;
 
 // "Slice 2, Slice 4, Other 13": the captions of the display list with the arcs of its entries.
@@ -83,7 +86,7 @@ TEST(DisplaySlices, ThresholdIsComparedInItsOwnUnits) {
     CSliceOther& other = *pie->Slices()->OtherSlice();
     other.Enabled(true);
     other.MinimumNonCombinedSlices(1);
-    other.SetThreshold(10, 7);
+    other.SetThreshold(10, static_cast<ArcUnits>(7));
     EXPECT_EQ(Describe(details::DisplaySlices(*pie->Slices())), "Slice 2 20, Other 28.8");
     other.SetThreshold(10, arcunits_Degrees);
     EXPECT_EQ(Describe(details::DisplaySlices(*pie->Slices())), "Slice 1 28.8, Slice 2 20");
@@ -160,7 +163,7 @@ TEST(DisplaySlices, SplitIsKeptUntilTheListOrTheSettingsChange) {
 
     // Remove with a bad position fails but still makes the list split again.
     slices.Slice(4)->Degrees(1);
-    EXPECT_EQ(ErrorNumberOf([&] { slices.Remove(0); }), 9);
+    EXPECT_EQ(ErrorNumber([&] { slices.Remove(0); }), 9);
     EXPECT_EQ(Describe(details::DisplaySlices(slices)), "Slice 1 6, Slice 2 200, Slice 3 8, Other 3");
 }
 
@@ -171,7 +174,7 @@ TEST(DisplaySlices, SplitThatFailsIsMadeAgainNextTime) {
     slices.OtherSlice()->Enabled(true);
     slices.OtherSlice()->SetThreshold(10, arcunits_Degrees);
     slices.Slice(2)->Percent(1e38f);  // beyond the single range in degrees
-    EXPECT_EQ(ErrorNumberOf([&] { details::DisplaySlices(slices); }), 6);
+    EXPECT_EQ(ErrorNumber([&] { details::DisplaySlices(slices); }), 6);
     slices.Slice(2)->Degrees(2);
     EXPECT_EQ(Describe(details::DisplaySlices(slices)), "Slice 1 100, Slice 3 100, Slice 4 5, Other 2");
 }

@@ -5,22 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <plotwick/core/runtime_error.hpp>
 #include <plotwick/markup/element.hpp>
 #include <plotwick/pie/chart_pie.hpp>
 
 namespace plotwick::test {
-
-// The number of the RuntimeError that the call raises, or 0 when it raises none.
-template <class F>
-int32_t ErrorNumberOf(F&& call) {
-    try {
-        call();
-    } catch (const RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
-}
 
 // A pie with one slice per arc, in degrees.
 inline std::shared_ptr<CChartPie> PieOf(const std::vector<float>& degrees) {

@@ -4,14 +4,17 @@
 
 #include <plotwick/core/color.hpp>
 #include <plotwick/pie/chart_pie.hpp>
+#include <plotwick/pie/details/arc_in.hpp>
 #include <plotwick/pie/details/display_slices.hpp>
+
+#include <support/error_number.hpp>
 
 #include "pie_test_support.hpp"
 
 namespace plotwick {
 namespace {
 
-using test::ErrorNumberOf;
+using testing_support::ErrorNumber;
 
 std::shared_ptr<CSlices> NewSlices() { return CChartPie::Create()->Slices(); }
 
@@ -89,8 +92,8 @@ TEST(Slices, ArcInReadsAnyUnitAndTheStoredValueForUnknownUnits) {
     slice->Percent(8);
     EXPECT_EQ(details::ArcIn(*slice, arcunits_Degrees), 28.8f);
     EXPECT_EQ(details::ArcIn(*slice, arcunits_Percent), 8);
-    EXPECT_EQ(details::ArcIn(*slice, 3), 8);
-    EXPECT_EQ(details::ArcIn(*slice, -1), 8);
+    EXPECT_EQ(details::ArcIn(*slice, static_cast<ArcUnits>(3)), 8);
+    EXPECT_EQ(details::ArcIn(*slice, static_cast<ArcUnits>(-1)), 8);
 }
 
 TEST(Slices, TotalDegreesSumsInSinglePrecision) {
@@ -124,13 +127,13 @@ TEST(Slices, PositionsOutsideTheListRaiseError9AndChangeNothing) {
     slices->Add();
     for (const int32_t position : {0, -1, 3, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(position);
-        EXPECT_EQ(ErrorNumberOf([&] { slices->Slice(position); }), 9);
-        EXPECT_EQ(ErrorNumberOf([&] { slices->Remove(position); }), 9);
+        EXPECT_EQ(ErrorNumber([&] { slices->Slice(position); }), 9);
+        EXPECT_EQ(ErrorNumber([&] { slices->Remove(position); }), 9);
         EXPECT_EQ(slices->Count(), 2);
     }
-    EXPECT_EQ(ErrorNumberOf([&] { slices->Slice(2); }), 0);
-    EXPECT_EQ(ErrorNumberOf([] { NewSlices()->Slice(1); }), 9);
-    EXPECT_EQ(ErrorNumberOf([] { NewSlices()->Remove(1); }), 9);
+    EXPECT_EQ(ErrorNumber([&] { slices->Slice(2); }), 0);
+    EXPECT_EQ(ErrorNumber([] { NewSlices()->Slice(1); }), 9);
+    EXPECT_EQ(ErrorNumber([] { NewSlices()->Remove(1); }), 9);
 }
 
 TEST(Slices, RemovedSliceStaysUsableButIsNoLongerDrawn) {

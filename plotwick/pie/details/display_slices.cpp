@@ -7,6 +7,8 @@
 #include <numeric>  // std::iota
 
 #include <plotwick/core/checked.hpp>
+#include <plotwick/pie/details/arc_in.hpp>
+#include <plotwick/pie/details/pie_access.hpp>
 
 namespace plotwick::details {
 namespace {
@@ -74,13 +76,13 @@ void TakeBack(SliceList& shown, SliceList& combined, size_t count) {
 }  // namespace
 
 std::vector<std::shared_ptr<CSlice>> DisplaySlices(CSlices& slices) {
-    CSliceOther& other = *slices.other_;
-    if (other.Stale()) {
+    CSliceOther& other = *slices.OtherSlice();
+    if (PieAccess::Stale(other)) {
         // Built aside and kept only when complete, so that a failed conversion leaves the list to
         // split again next time.
         SliceList shown, combined;
         if (other.Enabled()) {
-            for (const SlicePtr& slice : slices.slices_) {
+            for (const SlicePtr& slice : PieAccess::Slices(slices)) {
                 const bool small = ArcIn(*slice, other.ThresholdUnits()) <= other.Threshold();
                 (small ? combined : shown).push_back(slice);
             }
@@ -89,15 +91,16 @@ std::vector<std::shared_ptr<CSlice>> DisplaySlices(CSlices& slices) {
             if (missing > 0 && !combined.empty())
                 TakeBack(shown, combined, std::min(static_cast<size_t>(missing), combined.size()));
         }
-        slices.shown_ = std::move(shown);
-        slices.combined_ = std::move(combined);
-        other.Stale(false);
+        PieAccess::Shown(slices) = std::move(shown);
+        PieAccess::Combined(slices) = std::move(combined);
+        PieAccess::Stale(other, false);
     }
 
-    SliceList display = other.Enabled() ? slices.shown_ : slices.slices_;
-    if (other.Enabled() && !slices.combined_.empty()) {
+    const SliceList& combined_slices = PieAccess::Combined(slices);
+    SliceList display = other.Enabled() ? PieAccess::Shown(slices) : PieAccess::Slices(slices);
+    if (other.Enabled() && !combined_slices.empty()) {
         float total = 0;
-        for (const SlicePtr& slice : slices.combined_) total = ToSingle(static_cast<double>(total) + slice->Degrees());
+        for (const SlicePtr& slice : combined_slices) total = ToSingle(static_cast<double>(total) + slice->Degrees());
         auto combined = Make<CSlice>();
         combined->Degrees(total);
         combined->Caption(other.Caption());
