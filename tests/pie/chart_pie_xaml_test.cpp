@@ -453,15 +453,18 @@ TEST(PieMarkup, LegendEndsWithTheCombinedSlice) {
     EXPECT_EQ(rows[3].percent->GetText("Text"), SingleToText(ConvertArc(13, arcunits_Degrees, arcunits_Percent)) + " %");
 }
 
-TEST(PieMarkup, PercentagesUseTheDecimalSeparatorOfTheFormatSettings) {
+// The slice paths keep their points whatever the separator: a comma there would split coordinates.
+TEST(PieMarkup, PercentagesUseTheDecimalSeparatorOfTheFormatSettingsButPathsDoNot) {
     const FormatSymbols saved = CurrentFormatSymbols();
     FormatSymbols symbols = saved;
     symbols.DecimalSeparator = ",";
     SetFormatSymbols(symbols);
-    const auto rows = LegendRows(Build(*PieOf({120})));
+    const PieTree tree = Build(*PieOf({120}));
     SetFormatSymbols(saved);
+    const auto rows = LegendRows(tree);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].percent->GetText("Text"), "33,33333 %");
+    EXPECT_EQ(DataOf(Paths(tree).at(0)).substr(0, 39), "M 50,50 L 150,50 L 100.00000,136.60254 ");
 }
 
 TEST(PieMarkup, ErrorsOfTheSettingsEndTheBuild) {

@@ -19,7 +19,9 @@
 namespace plotwick {
 namespace {
 
-std::string GoldenPath(const std::string& name) { return std::string(PLOTWICK_TEST_DATA) + "/pie/golden/" + name + ".xaml"; }
+std::string GoldenPath(const std::string& name) {
+    return std::string(PLOTWICK_TEST_DATA) + "/pie/golden/" + name + ".xaml";
+}
 
 void ExpectGolden(const std::string& name, const std::string& xaml) {
     const std::string path = GoldenPath(name);

@@ -5,10 +5,10 @@
 #include <plotwick/core/apply_font.hpp>
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
+#include <plotwick/core/markup_host.hpp>
 #include <plotwick/core/number_format.hpp>
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/markup/enum_values.hpp>
-#include <plotwick/markup/markup_context.hpp>
 #include <plotwick/pie/details/display_slices.hpp>
 #include <plotwick/pie/details/slice_path.hpp>
 
@@ -18,7 +18,7 @@ using markup::ElementPtr;
 
 namespace {
 
-markup::Thickness Uniform(int32_t px) { return markup::GetMarkupContext().CreateThickness(px, px, px, px); }
+markup::Thickness Uniform(int32_t px) { return CreateThickness(px, px, px, px); }
 
 // The general text of a single with the decimal separator of the format settings.
 std::string PercentText(float percent) {
@@ -33,7 +33,7 @@ std::string PercentText(float percent) {
 }  // namespace
 
 ElementPtr PieMarkup::ChartMarkup() {
-    markup::MarkupContext& context = markup::GetMarkupContext();
+    markup::MarkupContext& context = GetMarkupContext();
     const PieChartState& chart = chart_;
 
     auto page = context.Create("Border");
@@ -41,7 +41,7 @@ ElementPtr PieMarkup::ChartMarkup() {
 
     // The pie chart leaves out the page's chart margins.
     auto frame = context.Create("Border");
-    frame->Set("Padding", context.CreateThickness(chart.Page->ChartPaddingLeftPx(), chart.Page->ChartPaddingTopPx(),
+    frame->Set("Padding", CreateThickness(chart.Page->ChartPaddingLeftPx(), chart.Page->ChartPaddingTopPx(),
                                                   chart.Page->ChartPaddingRightPx(),
                                                   chart.Page->ChartPaddingBottomPx()));
     frame->Set("CornerRadius", Uniform(chart.Page->ChartBorderRoundnessPx()));
@@ -124,14 +124,14 @@ std::string PieMarkup::SliceXaml(int32_t position) {
 }
 
 ElementPtr PieMarkup::CreateSlice(int32_t position) {
-    return markup::GetMarkupContext().Parse(SliceXaml(position));
+    return GetMarkupContext().Parse(SliceXaml(position));
 }
 
 ElementPtr PieMarkup::CreateTitle() const {
-    markup::MarkupContext& context = markup::GetMarkupContext();
+    markup::MarkupContext& context = GetMarkupContext();
     const CTitle& title = *chart_.Title;
     const auto margin = [&] {
-        return context.CreateThickness(title.MarginLeftPx(), title.MarginTopPx(), title.MarginRightPx(),
+        return CreateThickness(title.MarginLeftPx(), title.MarginTopPx(), title.MarginRightPx(),
                                        title.MarginBottomPx());
     };
 
@@ -149,7 +149,7 @@ ElementPtr PieMarkup::CreateTitle() const {
     text->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
     text->Set("VerticalAlignment", markup::VerticalAlignment_Center);
     text->Set("Margin", margin());
-    text->Set("Padding", context.CreateThickness(title.PaddingLeftPx(), title.PaddingTopPx(), title.PaddingRightPx(),
+    text->Set("Padding", CreateThickness(title.PaddingLeftPx(), title.PaddingTopPx(), title.PaddingRightPx(),
                                                  title.PaddingBottomPx()));
 
     box->Set("Child", text);
@@ -157,16 +157,16 @@ ElementPtr PieMarkup::CreateTitle() const {
 }
 
 ElementPtr PieMarkup::CreateLegend() {
-    markup::MarkupContext& context = markup::GetMarkupContext();
+    markup::MarkupContext& context = GetMarkupContext();
     const CLegend& legend = *chart_.Legend;
 
     auto box = context.Create("Border");
     box->Set("BorderBrush", legend.BorderColor()->MarkupColorBrush());
     box->Set("BorderThickness", Uniform(legend.BorderPx()));
     box->Set("Background", legend.Backcolor()->MarkupColorBrush());
-    box->Set("Margin", context.CreateThickness(legend.MarginLeftPx(), legend.MarginTopPx(), legend.MarginRightPx(),
+    box->Set("Margin", CreateThickness(legend.MarginLeftPx(), legend.MarginTopPx(), legend.MarginRightPx(),
                                                legend.MarginBottomPx()));
-    box->Set("Padding", context.CreateThickness(legend.PaddingLeftPx(), legend.PaddingTopPx(),
+    box->Set("Padding", CreateThickness(legend.PaddingLeftPx(), legend.PaddingTopPx(),
                                                 legend.PaddingRightPx(), legend.PaddingBottomPx()));
     box->Set("CornerRadius", Uniform(legend.BorderRoundnessPx()));
     box->Set("VerticalAlignment", markup::VerticalAlignment_Center);
@@ -191,7 +191,7 @@ ElementPtr PieMarkup::CreateLegend() {
         swatch->Set("Background", entry.FillColor()->MarkupColorBrush());
         swatch->Set("BorderBrush", chart_.Slices->Borders()->Color()->MarkupColorBrush());
         swatch->Set("BorderThickness", Uniform(1));
-        swatch->Set("Margin", context.CreateThickness(0, 0, 10, 0));
+        swatch->Set("Margin", CreateThickness(0, 0, 10, 0));
         swatch->Set("Grid.Column", 0);
         swatch->Set("Grid.Row", row);
         grid->Children().Add(swatch);
@@ -199,7 +199,7 @@ ElementPtr PieMarkup::CreateLegend() {
         auto caption = context.Create("TextBlock");
         ApplyFont(*caption, legend.Font());
         caption->Set("Text", entry.Caption());
-        caption->Set("Margin", context.CreateThickness(0, 0, 10, 0));
+        caption->Set("Margin", CreateThickness(0, 0, 10, 0));
         caption->Set("Grid.Column", 1);
         caption->Set("Grid.Row", row);
         grid->Children().Add(caption);
@@ -221,7 +221,7 @@ ElementPtr PieMarkup::CreateLegend() {
 }
 
 std::vector<ElementPtr> PieMarkup::CreateOuterRings() const {
-    markup::MarkupContext& context = markup::GetMarkupContext();
+    markup::MarkupContext& context = GetMarkupContext();
     const PieChartState& chart = chart_;
     const CTransparentColor& page_color = *chart.Page->PageBackcolor();
     const CTransparentColor& chart_color = *chart.Page->ChartBackcolor();
@@ -251,7 +251,7 @@ std::vector<ElementPtr> PieMarkup::CreateOuterRings() const {
 }
 
 std::vector<ElementPtr> PieMarkup::CreateDoughnutHole() const {
-    markup::MarkupContext& context = markup::GetMarkupContext();
+    markup::MarkupContext& context = GetMarkupContext();
     const PieChartState& chart = chart_;
     const CTransparentColor& page_color = *chart.Page->PageBackcolor();
     const CTransparentColor& chart_color = *chart.Page->ChartBackcolor();
