@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release \
   -DPLOTWICK_BUILD_TESTS=OFF -DPLOTWICK_BUILD_BENCHMARKS=OFF -DPLOTWICK_BUILD_EXAMPLES=ON >/dev/null
-cmake --build build/release --target hello_markup -j"$(nproc)"
-build/release/examples/hello_markup
+cmake --build build/release --target pie_chart -j"$(nproc)"
+build/release/examples/pie_chart
