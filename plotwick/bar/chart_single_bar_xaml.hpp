@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <plotwick/core/details/construct.hpp>
 #include <plotwick/core/enumerations.hpp>
@@ -17,7 +16,8 @@ struct SingleBarChartState;
 }
 
 // The markup generator of a single-bar chart (CChartSingleBar::Xaml). It reads every setting
-// from its chart at the moment it needs it and keeps nothing between builds.
+// from its chart at the moment it needs it and keeps nothing between builds; a host may keep the
+// generator alone and go on building after letting go of the chart.
 class CChartSingleBarXaml : public std::enable_shared_from_this<CChartSingleBarXaml> {
 public:
     using CaptionEvent = Event<me_Axis, int32_t, std::string&>;
@@ -33,18 +33,6 @@ public:
     CaptionEvent& BeforeAxisStepCaption() noexcept { return before_axis_step_caption_; }
 
 private:
-    double StepValue() const;
-    int32_t PixelsPerStep() const;
-    // Height of a value above the bottom edge of the plot: error 11 (or 6) for a zero step value.
-    int32_t ValueToPixel(double value) const;
-
-    markup::ElementPtr CreateValueAxis();
-    markup::ElementPtr CreateBars() const;
-    markup::ElementPtr CreateBarCaptions() const;
-    markup::ElementPtr CreatePlotArea() const;
-    std::vector<markup::ElementPtr> CreateGridLines() const;
-    markup::ElementPtr CreateDataBorders() const;
-
     std::shared_ptr<details::SingleBarChartState> chart_;
     CaptionEvent before_axis_step_caption_;
 };
