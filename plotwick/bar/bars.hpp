@@ -32,7 +32,7 @@ public:
     void MarginLeftRightPx(int32_t value) noexcept { margin_left_right_ = value; }
 
     // The bar at a 1-based position; error 9 outside 1 to Count.
-    const std::shared_ptr<CBar>& Bar(int32_t p_BarIndex) const;
+    std::shared_ptr<CBar> Bar(int32_t p_BarIndex) const;
     // Appends a new bar: outline 2 pixels wide, black at 50 % transparency; opaque fill of the
     // palette colour of its position.
     std::shared_ptr<CBar> Add();

@@ -75,9 +75,13 @@ TEST(BarMarkup, HeightAndMarginFollowValueAndOutline) {
         int32_t border;
         double height;
         Thickness margin;
+        int32_t steps = 10;
     };
     const Case cases[] = {
         {0, 100, 40, 2, 42, {10, 0, 10, -2}},
+        {0, 10, 2.25, 0, 22, {10, 0, 10, 0}},     // halves round to even
+        {0, 10, 2.75, 0, 28, {10, 0, 10, 0}},
+        {0, 100, 100, 0, 99, {10, 0, 10, 0}, 3},  // MaxValue is Steps × PixelsPerStep high
         {0, 100, 0, 2, 2, {10, 0, 10, -2}},       // at MinValue only the hidden outline remains
         {0, 100, 40, 0, 40, {10, 0, 10, 0}},      // no outline: exactly the value
         {0, 100, 150, 2, 152, {10, 0, 10, -2}},   // above MaxValue: taller than the plot, clipped
@@ -92,6 +96,7 @@ TEST(BarMarkup, HeightAndMarginFollowValueAndOutline) {
         const auto chart = CChartSingleBar::Create();
         chart->ValueAxis()->MinValue(c.min);
         chart->ValueAxis()->MaxValue(c.max);
+        chart->ValueAxis()->Steps(c.steps);
         const auto bar = chart->BarAxis()->Bars()->Add();
         bar->Value(c.value);
         bar->BorderWidthPx(c.border);

@@ -195,17 +195,17 @@ ElementPtr SingleBarMarkup::CreateBars() const {
     auto& children = panel->Collection("Children");
     const int32_t count = bars.Count();
     for (int32_t i = 1; i <= count; ++i) {
-        const CBar& bar = *bars.Bar(i);
+        const auto bar = bars.Bar(i);
         auto rectangle = context.Create("Rectangle");
         rectangle->Set("VerticalAlignment", markup::VerticalAlignment_Bottom);
-        const int32_t border_width = bar.BorderWidthPx();
-        // A value below the axis minimum would give a negative height; such a bar lies wholly
-        // below the plot's bottom edge and is drawn with no height at all.
-        rectangle->Set("Height", std::max(CheckedAdd(ValueToPixel(bar.Value()), border_width), 0));
+        const int32_t border_width = bar->BorderWidthPx();
+        // Far enough below the axis minimum the height turns negative, which no layout can give
+        // an element. Such a bar lies wholly below the plot's bottom edge: it gets a height of 0.
+        rectangle->Set("Height", std::max(CheckedAdd(ValueToPixel(bar->Value()), border_width), 0));
         if (bars.MaxBarWidthPx() > 0) rectangle->Set("MaxWidth", bars.MaxBarWidthPx());
-        rectangle->Set("Stroke", bar.BorderColor()->MarkupColorBrush());
+        rectangle->Set("Stroke", bar->BorderColor()->MarkupColorBrush());
         rectangle->Set("StrokeThickness", border_width);
-        rectangle->Set("Fill", bar.FillColor()->MarkupColorBrush());
+        rectangle->Set("Fill", bar->FillColor()->MarkupColorBrush());
         const int32_t side = bars.MarginLeftRightPx();
         rectangle->Set("Margin", CreateThickness(side, 0, side, CheckedNeg(border_width)));
         children.Add(std::move(rectangle));
