@@ -21,6 +21,10 @@ using testing_support::ErrorNumber;
 
 std::string Palette(int32_t n) { return ColorString(PaletteColor(n), 0); }
 
+// "c1", "c2", ...: built by appending, which keeps GCC 12's -Wrestrict false alarm on
+// literal + std::string quiet.
+std::string CaptionOf(int32_t n) { return std::string("c").append(std::to_string(n)); }
+
 TEST(BarMarkup, ADefaultBarAtFortyPixels) {
     const auto chart = CChartSingleBar::Create();
     chart->BarAxis()->Bars()->Add()->Value(40);
@@ -44,7 +48,7 @@ TEST(BarMarkup, PanelsComeFromFragmentsWithOneColumnPerBar) {
         const auto chart = CChartSingleBar::Create();
         // With no bars, a zero step value must not matter: no height is computed.
         if (count == 0) chart->ValueAxis()->Steps(0);
-        for (int32_t i = 0; i < count; ++i) chart->BarAxis()->Bars()->Add()->Caption("c" + std::to_string(i + 1));
+        for (int32_t i = 0; i < count; ++i) chart->BarAxis()->Bars()->Add()->Caption(CaptionOf(i + 1));
         BarTree tree(chart->Xaml()->ChartMarkup());
 
         EXPECT_EQ(tree.bars->TypeName(), "UniformGrid");
@@ -63,7 +67,7 @@ TEST(BarMarkup, PanelsComeFromFragmentsWithOneColumnPerBar) {
         EXPECT_EQ(tree.captions->GetInteger("HorizontalAlignment"), markup::HorizontalAlignment_Stretch);
         ASSERT_EQ(tree.captions->Children().Count(), count);
         for (int32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(tree.captions->Children().Item(i)->GetText("Text"), "c" + std::to_string(i + 1));
+            EXPECT_EQ(tree.captions->Children().Item(i)->GetText("Text"), CaptionOf(i + 1));
             EXPECT_EQ(BrushText(*tree.bars->Children().Item(i), "Fill"), Palette(i + 1));
         }
     }

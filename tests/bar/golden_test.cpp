@@ -34,7 +34,7 @@ TEST(BarGolden, QuarterlyBars) {
     for (int i = 0; i < 4; ++i) {
         const auto bar = bars->Add();
         bar->Value(values[i]);
-        bar->Caption("Q" + std::to_string(i + 1));
+        bar->Caption(std::string("Q").append(std::to_string(i + 1)));
     }
     ExpectGolden("quarterly_bars", markup::ToXaml(chart->Xaml()->ChartMarkup()));
 }

@@ -23,7 +23,11 @@ TEST(PropertyLookup, FindsEveryPropertyOfEveryTypeAndNothingElse) {
             const std::string name(property->name);
             std::string lower = name;
             lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-            for (const std::string& near : {lower, name + "s", name.substr(0, name.size() - 1), "x" + name.substr(1)})
+            std::string longer = name;
+            longer += 's';
+            std::string other_first = name;
+            other_first[0] = 'x';
+            for (const std::string& near : {lower, longer, name.substr(0, name.size() - 1), other_first})
                 EXPECT_EQ(FindProperty(*type, near), nullptr) << near;
         }
         EXPECT_EQ(FindProperty(*type, ""), nullptr);
