@@ -50,67 +50,80 @@ std::string QualifiedName(const Element& element, std::string_view property) {
     return name;
 }
 
-// Brings a value to the representation the property stores, or fails with the reason.
-Value Coerce(const Element& element, const details::PropertyInfo& property, Value value) {
-    auto fail = [&](const std::string& why) -> Value {
+// Brings a value to the representation the property stores, in place, or fails with the reason.
+void Coerce(const Element& element, const details::PropertyInfo& property, Value& value) {
+    auto fail = [&](const std::string& why) {
         throw MarkupError(QualifiedName(element, property.name) + " takes " + Expected(property.kind) + ", " + why);
     };
-    auto wrong = [&]() { return fail(std::string("not ") + KindText(value)); };
+    auto wrong = [&]() { fail(std::string("not ") + KindText(value)); };
     switch (property.kind) {
     case ValueKind::Integer:
     case ValueKind::Color:
-        if (std::holds_alternative<int32_t>(value)) return value;
+        if (std::holds_alternative<int32_t>(value)) return;
         return wrong();
     case ValueKind::Number:
-        if (auto* i = std::get_if<int32_t>(&value)) return static_cast<double>(*i);
-        if (std::holds_alternative<double>(value)) return value;
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            value = static_cast<double>(*i);
+            return;
+        }
+        if (std::holds_alternative<double>(value)) return;
         return wrong();
     case ValueKind::Boolean:
-        if (std::holds_alternative<bool>(value)) return value;
+        if (std::holds_alternative<bool>(value)) return;
         return wrong();
     case ValueKind::Text:
-        if (std::holds_alternative<std::string>(value)) return value;
+        if (std::holds_alternative<std::string>(value)) return;
         return wrong();
     case ValueKind::Thickness:
-        if (std::holds_alternative<Thickness>(value)) return value;
+        if (std::holds_alternative<Thickness>(value)) return;
         return wrong();
     case ValueKind::GridLength:
-        if (auto* i = std::get_if<int32_t>(&value)) return GridLength::Pixels(*i);
-        if (auto* d = std::get_if<double>(&value)) return GridLength::Pixels(*d);
-        if (std::holds_alternative<GridLength>(value)) return value;
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            value = GridLength::Pixels(*i);
+            return;
+        }
+        if (auto* d = std::get_if<double>(&value)) {
+            value = GridLength::Pixels(*d);
+            return;
+        }
+        if (std::holds_alternative<GridLength>(value)) return;
         return wrong();
     case ValueKind::Brush:
         if (auto* e = std::get_if<ElementPtr>(&value)) {
-            if (!*e || (*e)->TypeName() == "SolidColorBrush") return value;
+            if (!*e || (*e)->TypeName() == "SolidColorBrush") return;
             return fail("not a " + std::string((*e)->TypeName()));
         }
         return wrong();
     case ValueKind::Content:
         if (auto* e = std::get_if<ElementPtr>(&value)) {
-            if (!*e || (*e)->Type().is_ui_element) return value;
+            if (!*e || (*e)->Type().is_ui_element) return;
             return fail("not a " + std::string((*e)->TypeName()));
         }
         return wrong();
     case ValueKind::PathData:
-        if (auto* text = std::get_if<std::string>(&value))
-            return std::make_shared<const PathGeometry>(ParsePathData(*text));
-        if (auto* g = std::get_if<std::shared_ptr<const PathGeometry>>(&value); g && *g) return value;
+        if (auto* text = std::get_if<std::string>(&value)) {
+            value = std::make_shared<const PathGeometry>(ParsePathData(*text));
+            return;
+        }
+        if (auto* g = std::get_if<std::shared_ptr<const PathGeometry>>(&value); g && *g) return;
         return wrong();
     case ValueKind::Points:
-        if (auto* text = std::get_if<std::string>(&value))
-            return std::make_shared<const PointList>(ParsePoints(*text));
-        if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) return value;
+        if (auto* text = std::get_if<std::string>(&value)) {
+            value = std::make_shared<const PointList>(ParsePoints(*text));
+            return;
+        }
+        if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) return;
         return wrong();
     case ValueKind::Enumeration:
         if (auto* i = std::get_if<int32_t>(&value)) {
             if (std::any_of(property.names.begin(), property.names.end(),
                             [&](const details::EnumName& n) { return n.value == *i; }))
-                return value;
+                return;
             return fail("not the value " + std::to_string(*i));
         }
         return wrong();
     }
-    return wrong();
+    wrong();
 }
 
 }  // namespace
@@ -142,14 +155,16 @@ void Element::Set(std::string_view name, Value value) {
 }
 
 void Element::Set(const details::PropertyInfo& property, Value value) {
-    Value stored = Coerce(*this, property, std::move(value));
+    Coerce(*this, property, value);
     for (Property& p : properties_) {
         if (p.info == &property) {
-            p.value = std::move(stored);
+            p.value = std::move(value);
             return;
         }
     }
-    properties_.push_back({&property, std::move(stored)});
+    // Room for the usual handful at once: growing one by one costs more than the set itself.
+    if (properties_.capacity() == 0 && type_->is_ui_element) properties_.reserve(8);
+    properties_.push_back({&property, std::move(value)});
 }
 
 void Element::Clear(std::string_view name) {

@@ -1,6 +1,8 @@
 #include <plotwick/markup/details/types.hpp>
 
 #include <array>
+#include <cstddef>
+#include <functional>  // std::less
 
 namespace plotwick::markup::details {
 namespace {
@@ -125,16 +127,73 @@ constexpr TypeInfo kTypes[] = {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t MostProperties() {
+    std::size_t most = 0;
+    for (const TypeInfo& type : kTypes) most = type.properties.size() > most ? type.properties.size() : most;
+    return most;
+}
+
+bool SameName(std::string_view known, std::string_view name) {
+    return known.size() == name.size() && known.front() == name.front() && known == name;
+}
+
+// An open-addressing index of every type's property names, built once: the lookup runs for every
+// property put, and most types have a few dozen properties.
+class PropertyIndex {
+public:
+    PropertyIndex() {
+        for (std::size_t t = 0; t < std::size(kTypes); ++t)
+            for (const PropertyInfo* property : kTypes[t].properties) {
+                std::size_t slot = Slot(property->name);
+                while (tables_[t][slot]) slot = (slot + 1) % kSlots;
+                tables_[t][slot] = property;
+            }
+    }
+
+    // The property of that name, or nullptr; types outside the table are searched one by one.
+    const PropertyInfo* Find(const TypeInfo& type, std::string_view name) const {
+        if (name.empty()) return nullptr;
+        const std::less<const TypeInfo*> before;
+        if (before(&type, std::begin(kTypes)) || !before(&type, std::end(kTypes))) {
+            for (const PropertyInfo* property : type.properties)
+                if (SameName(property->name, name)) return property;
+            return nullptr;
+        }
+        const auto t = static_cast<std::size_t>(&type - std::begin(kTypes));
+        for (std::size_t slot = Slot(name);; slot = (slot + 1) % kSlots) {
+            const PropertyInfo* property = tables_[t][slot];
+            if (!property || SameName(property->name, name)) return property;
+        }
+    }
+
+private:
+    // More than twice the largest number of properties of a type, so that probes stay short and
+    // every probe sequence reaches an empty slot.
+    static constexpr std::size_t kSlots = 64;
+    static_assert(MostProperties() * 2 <= kSlots);
+
+    static std::size_t Slot(std::string_view name) {
+        const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+        return (name.size() * 131 + at(0) * 31 + at(name.size() / 2) * 7 + at(name.size() - 1)) % kSlots;
+    }
+
+    std::array<std::array<const PropertyInfo*, kSlots>, std::size(kTypes)> tables_{};
+};
+
+}  // namespace
+
 const TypeInfo* FindType(std::string_view name) {
+    if (name.empty()) return nullptr;
     for (const TypeInfo& type : kTypes)
-        if (type.name == name) return &type;
+        if (SameName(type.name, name)) return &type;
     return nullptr;
 }
 
 const PropertyInfo* FindProperty(const TypeInfo& type, std::string_view name) {
-    for (const PropertyInfo* property : type.properties)
-        if (property->name == name) return property;
-    return nullptr;
+    static const PropertyIndex index;
+    return index.Find(type, name);
 }
 
 std::string_view CollectionName(CollectionKind kind) {
