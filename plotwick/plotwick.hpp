@@ -34,3 +34,9 @@
 #include <plotwick/pie/slice_borders.hpp>
 #include <plotwick/pie/slice_other.hpp>
 #include <plotwick/pie/slices.hpp>
+
+#include <plotwick/bar/bar.hpp>
+#include <plotwick/bar/bar_axis.hpp>
+#include <plotwick/bar/bars.hpp>
+#include <plotwick/bar/chart_single_bar.hpp>
+#include <plotwick/bar/chart_single_bar_xaml.hpp>
