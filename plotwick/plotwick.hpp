@@ -15,6 +15,7 @@
 #include <plotwick/core/enumerations.hpp>
 #include <plotwick/core/event.hpp>
 #include <plotwick/core/font.hpp>
+#include <plotwick/core/markup_host.hpp>
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/core/shared.hpp>
 #include <plotwick/core/system_colors.hpp>

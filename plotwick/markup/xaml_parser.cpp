@@ -150,9 +150,9 @@ private:
 
     Value Convert(const Element& element, const details::PropertyInfo& property, std::string_view text,
                   size_t offset) {
-        const std::string where = std::string(element.TypeName()) + "." + std::string(property.name);
+        auto where = [&] { return std::string(element.TypeName()) + "." + std::string(property.name); };
         auto bad = [&](const char* expected) -> Value {
-            Fail(where + ": '" + std::string(text) + "' is not " + expected, offset);
+            Fail(where() + ": '" + std::string(text) + "' is not " + expected, offset);
         };
         switch (property.kind) {
         case ValueKind::Integer: {
@@ -234,7 +234,7 @@ private:
                 accepted += accepted.empty() ? "" : ", ";
                 accepted += name.name;
             }
-            Fail(where + ": '" + std::string(text) + "' is none of " + accepted, offset);
+            Fail(where() + ": '" + std::string(text) + "' is none of " + accepted, offset);
         }
         case ValueKind::Content: break;
         }
