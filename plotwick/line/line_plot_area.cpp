@@ -1,13 +1,10 @@
 // The line chart's plot area: grid lines, series polylines and the plot-area borders.
 
-#include <charconv>  // std::to_chars
-#include <memory>
-#include <string_view>
-
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/chart_line_xaml.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
+#include <plotwick/line/details/polyline_text.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
 
@@ -66,63 +63,10 @@ std::vector<ElementPtr> CChartLineXaml::CreateGridLines(me_Axis axis) const {
     return lines;
 }
 
-namespace {
-
-// The text of a Polyline fragment, written in one pass into a buffer large enough for any
-// coordinates, so that a series of a million points costs no reallocation.
-class PolylineText {
-public:
-    PolylineText(std::string_view stroke, int32_t thickness, std::size_t points)
-        : capacity_(kHead1.size() + stroke.size() + kHead2.size() + kMaxInteger + kHead3.size() +
-                    points * kMaxPoint + kTail.size()),
-          buffer_(std::make_unique_for_overwrite<char[]>(capacity_)),
-          end_(buffer_.get()) {
-        Append(kHead1);
-        Append(stroke);
-        Append(kHead2);
-        Integer(thickness);
-        Append(kHead3);
-    }
-
-    // " x y, ": every point ends with a comma and a blank.
-    void Point(int32_t x, int32_t y) noexcept {
-        *end_++ = ' ';
-        Integer(x);
-        *end_++ = ' ';
-        Integer(y);
-        *end_++ = ',';
-        *end_++ = ' ';
-    }
-
-    std::string_view Finish() noexcept {
-        Append(kTail);
-        return {buffer_.get(), static_cast<std::size_t>(end_ - buffer_.get())};
-    }
-
-private:
-    static constexpr std::string_view kHead1 = "<Polyline Stroke='";
-    static constexpr std::string_view kHead2 = "' StrokeThickness='";
-    static constexpr std::string_view kHead3 = "'><Polyline.Points>";
-    static constexpr std::string_view kTail = "</Polyline.Points></Polyline>";
-    static constexpr std::size_t kMaxInteger = 11;  // "-2147483648"
-    static constexpr std::size_t kMaxPoint = 2 * kMaxInteger + 4;
-
-    void Append(std::string_view text) noexcept {
-        for (const char c : text) *end_++ = c;
-    }
-    void Integer(int32_t value) noexcept { end_ = std::to_chars(end_, end_ + kMaxInteger, value).ptr; }
-
-    std::size_t capacity_;
-    std::unique_ptr<char[]> buffer_;
-    char* end_;
-};
-
-}  // namespace
-
 ElementPtr CChartLineXaml::CreateSeriesPolyline(int32_t index) const {
     const std::shared_ptr<CSeries> series = chart_->Series->Item(index);
     const std::span<const details::PointValue> points = details::DataPointsAccess::Values(*series->DataPoints());
-    PolylineText text(series->LineColor()->MarkupColorString(), series->LinePx(), points.size());
+    details::PolylineText text(series->LineColor()->MarkupColorString(), series->LinePx(), points.size());
     for (const details::PointValue& point : points) {
         const int32_t x = ValueToPixel(axis_X, point.X);
         const int32_t y = ValueToPixel(axis_Y, point.Y);
