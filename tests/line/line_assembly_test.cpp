@@ -7,6 +7,7 @@
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
+#include <support/error_number.hpp>
 
 namespace plotwick {
 namespace {
@@ -106,6 +107,49 @@ TEST(LineAssembly, AnErrorInABuildLeavesTheSettingsForTheNextBuild) {
     EXPECT_THROW(chart->Xaml()->ChartMarkup(), RuntimeError);
     chart->Legend()->BorderColor()->TransparencyPercent(0);
     EXPECT_EQ(markup::ToXaml(chart->Xaml()->ChartMarkup()), good);
+}
+
+// An error part way through the axes ends the build where it happens: no tree, no later event,
+// and the settings stay as they were, so that the next build after mending the fault is whole.
+TEST(LineAssembly, AnErrorAmongTheAxesStopsTheEventsWhereItHappens) {
+    struct Case {
+        const char* name;
+        void (*spoil)(CChartLine&);
+        void (*mend)(CChartLine&);
+        size_t events;  // raised before the error
+    };
+    const Case cases[] = {
+        {"Y ticks of an invalid transparency",
+         [](CChartLine& c) { c.Axes(axis_Y)->TickColor()->TransparencyPercent(150); },
+         [](CChartLine& c) { c.Axes(axis_Y)->TickColor()->TransparencyPercent(0); }, 11},
+        {"a handler that fails at X step 3",
+         [](CChartLine& c) { c.Title()->Caption("fail"); },
+         [](CChartLine& c) { c.Title()->Caption("New Chart"); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto chart = CChartLine::Create();
+        chart->Series()->Add()->DataPoints()->Add(30, 40);
+        const std::string good = markup::ToXaml(chart->Xaml()->ChartMarkup());
+        std::vector<line_testing::StepEvent> events;
+        const Subscription subscription = chart->BeforeAxisStepCaption().Subscribe(
+            [&](me_Axis axis, int32_t step, std::string& caption) {
+                events.push_back({axis, step, caption});
+                if (chart->Title()->Caption() == "fail" && axis == axis_X && step == 3)
+                    Raise(RuntimeError::InvalidProcedureCall);
+            });
+        c.spoil(*chart);
+        ElementPtr tree;
+        EXPECT_EQ(testing_support::ErrorNumber([&] { tree = chart->Xaml()->ChartMarkup(); }), 5);
+        EXPECT_EQ(tree, nullptr);
+        ASSERT_EQ(events.size(), c.events);
+        EXPECT_EQ(events.back().axis, axis_X);
+        EXPECT_EQ(chart->Series()->Item(1)->DataPoints()->DataPoint(1)->X(), 30);
+        c.mend(*chart);
+        events.clear();
+        EXPECT_EQ(markup::ToXaml(chart->Xaml()->ChartMarkup()), good);
+        EXPECT_EQ(events.size(), 22u);
+    }
 }
 
 }  // namespace
