@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <plotwick/core/details/construct.hpp>
 #include <plotwick/core/enumerations.hpp>
@@ -31,18 +30,6 @@ public:
     Event<me_Axis, int32_t, std::string&>& BeforeAxisStepCaption() noexcept { return before_axis_step_caption_; }
 
 private:
-    double StepValue(me_Axis axis) const;
-    int32_t PixelsPerStep(me_Axis axis) const;
-    int32_t ValueToPixel(me_Axis axis, double value) const;
-
-    markup::ElementPtr CreateLegend() const;
-    markup::ElementPtr CreatePlotArea() const;
-    std::vector<markup::ElementPtr> CreateGridLines(me_Axis axis) const;
-    markup::ElementPtr CreateSeriesPolyline(int32_t index) const;
-    markup::ElementPtr CreateAxis(me_Axis axis);
-    markup::ElementPtr CreateDataBordersCanvas() const;
-    markup::ElementPtr CreateDataBorderLine(me_BorderSide side) const;
-
     std::shared_ptr<details::LineChartState> chart_;
     Event<me_Axis, int32_t, std::string&> before_axis_step_caption_;
 };

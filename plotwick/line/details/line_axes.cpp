@@ -5,20 +5,20 @@
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/number_format.hpp>
-#include <plotwick/line/chart_line_xaml.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
+#include <plotwick/line/details/line_markup.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
 
-namespace plotwick {
+namespace plotwick::details {
 
 using markup::ElementPtr;
 
-double CChartLineXaml::StepValue(me_Axis axis) const { return details::StepValue(*chart_->Axes[axis]); }
+double LineMarkup::StepValue(me_Axis axis) const { return plotwick::details::StepValue(*chart_->Axes[axis]); }
 
-int32_t CChartLineXaml::PixelsPerStep(me_Axis axis) const { return details::PixelsPerStep(*chart_->Axes[axis]); }
+int32_t LineMarkup::PixelsPerStep(me_Axis axis) const { return details::PixelsPerStep(*chart_->Axes[axis]); }
 
-int32_t CChartLineXaml::ValueToPixel(me_Axis axis, double value) const {
+int32_t LineMarkup::ValueToPixel(me_Axis axis, double value) const {
     const CAxis& settings = *chart_->Axes[axis];
     const int32_t offset = details::ValueOffsetPx(settings, value);
     // Y grows downwards on the canvas, so larger values lie higher.
@@ -27,7 +27,7 @@ int32_t CChartLineXaml::ValueToPixel(me_Axis axis, double value) const {
 
 // The axis settings are looked up again after every caption event: a handler may change them,
 // or reset the chart and so replace the axis object itself.
-ElementPtr CChartLineXaml::CreateAxis(me_Axis axis) {
+ElementPtr LineMarkup::CreateAxis(me_Axis axis) {
     markup::MarkupContext& context = markup::GetMarkupContext();
     const auto settings = [this, axis]() -> const CAxis& { return *chart_->Axes[axis]; };
 
@@ -72,7 +72,7 @@ ElementPtr CChartLineXaml::CreateAxis(me_Axis axis) {
         const double step_value = vertical ? settings().MaxValue() - static_cast<double>(i) * StepValue(axis)
                                            : settings().MinValue() + static_cast<double>(i) * StepValue(axis);
         std::string text = FormatNumber(step_value, settings().DisplayFormat());
-        before_axis_step_caption_.Raise(axis, i, text);
+        before_axis_step_caption_->Raise(axis, i, text);
         caption->Set("Text", std::move(text));
         ApplyFont(*caption, settings().CaptionFont());
         caption->Set("Foreground", CreateSolidColorBrush(settings().CaptionColor(), 0));
@@ -107,4 +107,4 @@ ElementPtr CChartLineXaml::CreateAxis(me_Axis axis) {
     return grid;
 }
 
-}  // namespace plotwick
+}  // namespace plotwick::details

@@ -2,17 +2,17 @@
 
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
-#include <plotwick/line/chart_line_xaml.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
+#include <plotwick/line/details/line_markup.hpp>
 #include <plotwick/line/details/polyline_text.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
 
-namespace plotwick {
+namespace plotwick::details {
 
 using markup::ElementPtr;
 
-ElementPtr CChartLineXaml::CreatePlotArea() const {
+ElementPtr LineMarkup::CreatePlotArea() const {
     markup::MarkupContext& context = markup::GetMarkupContext();
     const ElementPtr canvas = context.Create("Canvas");
     // Always opaque white, whatever the chart's own background.
@@ -34,7 +34,7 @@ ElementPtr CChartLineXaml::CreatePlotArea() const {
     return canvas;
 }
 
-std::vector<ElementPtr> CChartLineXaml::CreateGridLines(me_Axis axis) const {
+std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
     std::vector<ElementPtr> lines;
     const CAxis& settings = *chart_->Axes[axis];
     if (settings.GridLinePx() < 1) return lines;
@@ -63,7 +63,7 @@ std::vector<ElementPtr> CChartLineXaml::CreateGridLines(me_Axis axis) const {
     return lines;
 }
 
-ElementPtr CChartLineXaml::CreateSeriesPolyline(int32_t index) const {
+ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
     const std::shared_ptr<CSeries> series = chart_->Series->Item(index);
     const std::span<const details::PointValue> points = details::DataPointsAccess::Values(*series->DataPoints());
     details::PolylineText text(series->LineColor()->MarkupColorString(), series->LinePx(), points.size());
@@ -75,7 +75,7 @@ ElementPtr CChartLineXaml::CreateSeriesPolyline(int32_t index) const {
     return markup::GetMarkupContext().Parse(text.Finish());
 }
 
-ElementPtr CChartLineXaml::CreateDataBordersCanvas() const {
+ElementPtr LineMarkup::CreateDataBordersCanvas() const {
     const ElementPtr canvas = markup::GetMarkupContext().Create("Canvas");
     canvas->Set("HorizontalAlignment", markup::HorizontalAlignment_Stretch);
     canvas->Set("VerticalAlignment", markup::VerticalAlignment_Stretch);
@@ -85,7 +85,7 @@ ElementPtr CChartLineXaml::CreateDataBordersCanvas() const {
 }
 
 // Only the coordinates that come from the plot size are set; the others stay at their default 0.
-ElementPtr CChartLineXaml::CreateDataBorderLine(me_BorderSide side) const {
+ElementPtr LineMarkup::CreateDataBorderLine(me_BorderSide side) const {
     const CDataBorder& border = *chart_->DataBorders->DataBorder(side);
     if (!border.Visible()) return nullptr;
     const ElementPtr line = markup::GetMarkupContext().Create("Line");
@@ -110,4 +110,4 @@ ElementPtr CChartLineXaml::CreateDataBorderLine(me_BorderSide side) const {
     return line;
 }
 
-}  // namespace plotwick
+}  // namespace plotwick::details
