@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
@@ -104,6 +105,21 @@ void ToXaml(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * series_count * points);
     state.counters["xaml_bytes"] = static_cast<double>(size);
 }
+
+// A host that keeps every point it adds: the list must stay linear in the points.
+void AddKeepingEveryPoint(benchmark::State& state) {
+    const int64_t points = state.range(0);
+    for (auto _ : state) {
+        const auto chart = CChartLine::Create();
+        auto& data = *chart->Series()->Add()->DataPoints();
+        std::vector<std::shared_ptr<plotwick::CDataPoint>> kept;
+        kept.reserve(static_cast<std::size_t>(points));
+        for (int64_t i = 0; i < points; ++i) kept.push_back(data.Add(static_cast<double>(i), 1.0));
+        benchmark::DoNotOptimize(kept.data());
+    }
+    state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(AddKeepingEveryPoint)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Rows: {series, points per series}.
 #define LINE_ROWS(b) \

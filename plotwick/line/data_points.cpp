@@ -1,6 +1,6 @@
 #include <plotwick/line/data_points.hpp>
 
-#include <algorithm>  // std::lower_bound
+#include <algorithm>  // std::lower_bound, std::max
 #include <limits>
 
 #include <plotwick/core/runtime_error.hpp>
@@ -37,10 +37,10 @@ std::shared_ptr<CDataPoint> CDataPoints::Add(double p_XValue, double p_YValue) {
     if (values_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         Raise(RuntimeError::Overflow);
     const auto index = static_cast<int32_t>(values_.size());
-    views_.reserve(views_.size() + 1);  // so that registering the new point cannot fail
+    RoomForOneSlot();  // so that registering the new point cannot fail
     auto point = details::Make<CDataPoint>(this, index);
     values_.push_back({p_XValue, p_YValue});
-    views_.push_back(point.get());  // the largest index so far: the order holds
+    slots_.push_back({index, point.get()});  // the largest index so far: the order holds
     return point;
 }
 
@@ -49,43 +49,75 @@ std::size_t CDataPoints::CheckedPosition(int32_t p_OneBasedIndex) const {
     return static_cast<std::size_t>(p_OneBasedIndex - 1);
 }
 
-std::vector<CDataPoint*>::iterator CDataPoints::FindView(int32_t index) {
-    return std::lower_bound(views_.begin(), views_.end(), index,
-                            [](const CDataPoint* view, int32_t i) { return view->index_ < i; });
+std::vector<CDataPoints::ViewSlot>::iterator CDataPoints::FindSlot(int32_t index) noexcept {
+    return std::lower_bound(slots_.begin(), slots_.end(), index,
+                            [](const ViewSlot& slot, int32_t i) { return slot.index < i; });
 }
 
 void CDataPoints::Remove(int32_t p_OneBasedIndex) {
     const std::size_t position = CheckedPosition(p_OneBasedIndex);
     const auto index = static_cast<int32_t>(position);
-    auto view = FindView(index);
-    if (view != views_.end() && (*view)->index_ == index) {
-        Detach(**view);
-        view = views_.erase(view);
+    auto slot = FindSlot(index);
+    if (slot != slots_.end() && slot->index == index) {
+        if (slot->view) {
+            Detach(*slot->view);
+        } else {
+            --empty_slots_;
+        }
+        slot = slots_.erase(slot);
     }
-    for (auto later = view; later != views_.end(); ++later) --(*later)->index_;
+    for (auto later = slot; later != slots_.end(); ++later) {
+        --later->index;
+        if (later->view) --later->view->index_;
+    }
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
 void CDataPoints::Clear() noexcept {
-    for (CDataPoint* view : views_) Detach(*view);
-    views_.clear();
+    for (const ViewSlot& slot : slots_)
+        if (slot.view) Detach(*slot.view);
+    slots_.clear();
+    empty_slots_ = 0;
     std::vector<details::PointValue>().swap(values_);  // a cleared list gives its memory back
 }
 
 std::shared_ptr<CDataPoint> CDataPoints::DataPoint(int32_t p_OneBasedIndex) {
     const auto index = static_cast<int32_t>(CheckedPosition(p_OneBasedIndex));
-    auto view = FindView(index);
-    if (view != views_.end() && (*view)->index_ == index) return (*view)->shared_from_this();
-    const std::ptrdiff_t at = view - views_.begin();
-    views_.reserve(views_.size() + 1);
+    auto slot = FindSlot(index);
+    if (slot != slots_.end() && slot->index == index) {
+        if (slot->view) return slot->view->shared_from_this();
+        auto point = details::Make<CDataPoint>(this, index);
+        slot->view = point.get();
+        --empty_slots_;
+        return point;
+    }
+    const std::ptrdiff_t at = slot - slots_.begin();
+    RoomForOneSlot();
     auto point = details::Make<CDataPoint>(this, index);
-    views_.insert(views_.begin() + at, point.get());
+    slots_.insert(slots_.begin() + at, {index, point.get()});
     return point;
 }
 
+// Grows geometrically: a host that keeps every point it adds must not pay a copy per point.
+void CDataPoints::RoomForOneSlot() {
+    if (slots_.size() == slots_.capacity()) slots_.reserve(std::max<std::size_t>(8, 2 * slots_.capacity()));
+}
+
 void CDataPoints::Forget(CDataPoint* view) noexcept {
-    const auto found = FindView(view->index_);
-    if (found != views_.end() && *found == view) views_.erase(found);
+    const auto slot = FindSlot(view->index_);
+    if (slot == slots_.end() || slot->view != view) return;
+    slot->view = nullptr;
+    ++empty_slots_;
+    // Trailing empty slots go at once (a point dropped right after Add); the others when they
+    // are the majority, so that each release costs constant time on average.
+    while (!slots_.empty() && !slots_.back().view) {
+        slots_.pop_back();
+        --empty_slots_;
+    }
+    if (empty_slots_ > 16 && empty_slots_ * 2 > slots_.size()) {
+        std::erase_if(slots_, [](const ViewSlot& s) { return s.view == nullptr; });
+        empty_slots_ = 0;
+    }
 }
 
 void CDataPoints::Detach(CDataPoint& view) noexcept {

@@ -42,14 +42,23 @@ private:
     friend class CDataPoint;
     friend struct details::DataPointsAccess;
 
+    // A point object handed out, by its 0-based index. A released point leaves its slot empty
+    // (view null) until the slots are compacted, so that releasing many points costs no shifting.
+    struct ViewSlot {
+        int32_t index;
+        CDataPoint* view;
+    };
+
     std::size_t CheckedPosition(int32_t p_OneBasedIndex) const;
-    // The held points, ordered by index.
-    std::vector<CDataPoint*>::iterator FindView(int32_t index);
+    // The first slot whose index is not below index.
+    std::vector<ViewSlot>::iterator FindSlot(int32_t index) noexcept;
+    void RoomForOneSlot();
     void Forget(CDataPoint* view) noexcept;
     void Detach(CDataPoint& view) noexcept;
 
     std::vector<details::PointValue> values_;
-    std::vector<CDataPoint*> views_;  // sorted by index_; each removes itself when destroyed
+    std::vector<ViewSlot> slots_;  // sorted by index, one slot per index at most
+    std::size_t empty_slots_ = 0;
 };
 
 namespace details {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +190,53 @@ TEST(DataPoints, APointDroppedAndTakenAgainShowsTheSameValues) {
     const auto last = points.DataPoint(2);
     EXPECT_EQ(last->X(), 5);
     EXPECT_EQ(last->Y(), 6);
+}
+
+// Many points held, released, removed and taken again in a mixed order, against a plain list of
+// the values: every held point must keep showing the values of its own position.
+TEST(DataPoints, HeldPointsStayTrueThroughAMixOfAddsRemovalsAndReleases) {
+    const auto chart = CChartLine::Create();
+    CDataPoints& points = *chart->Series()->Add()->DataPoints();
+    std::vector<double> expected;  // the X values in list order; each X is used once
+    std::vector<std::shared_ptr<CDataPoint>> held;
+    uint32_t state = 7;
+    const auto next = [&state](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    double next_x = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const uint32_t action = next(10);
+        if (action < 4 || expected.empty()) {
+            auto point = points.Add(next_x, -next_x);
+            expected.push_back(next_x++);
+            if (action % 2 == 0) held.push_back(std::move(point));
+        } else if (action < 6) {
+            const auto position = static_cast<int32_t>(next(static_cast<uint32_t>(expected.size())) + 1);
+            points.Remove(position);
+            expected.erase(expected.begin() + (position - 1));
+        } else if (action < 8) {
+            const auto position = static_cast<int32_t>(next(static_cast<uint32_t>(expected.size())) + 1);
+            held.push_back(points.DataPoint(position));
+        } else if (!held.empty()) {
+            held.erase(held.begin() + next(static_cast<uint32_t>(held.size())));
+        }
+    }
+    ASSERT_EQ(points.Count(), static_cast<int32_t>(expected.size()));
+    for (int32_t position = 1; position <= points.Count(); ++position) {
+        const auto point = points.DataPoint(position);
+        ASSERT_EQ(point->X(), expected[static_cast<std::size_t>(position - 1)]) << position;
+        ASSERT_EQ(point->Y(), -point->X()) << position;
+        EXPECT_EQ(points.DataPoint(position), point);
+    }
+    // A held point that is still in the list is the object its position gives.
+    for (const auto& point : held) {
+        const auto found = std::find(expected.begin(), expected.end(), point->X());
+        EXPECT_EQ(point->Y(), -point->X());
+        if (found != expected.end()) {
+            EXPECT_EQ(points.DataPoint(static_cast<int32_t>(found - expected.begin()) + 1), point);
+        }
+    }
 }
 
 }  // namespace
