@@ -1,0 +1,130 @@
+#include <plotwick/line/data_points.hpp>
+
+#include <algorithm>  // std::lower_bound, std::max
+#include <limits>
+
+#include <plotwick/core/runtime_error.hpp>
+
+namespace plotwick {
+
+CDataPoint::~CDataPoint() {
+    if (owner_) owner_->Forget(this);
+}
+
+double CDataPoint::X() const noexcept { return owner_ ? owner_->values_[static_cast<std::size_t>(index_)].X : x_; }
+
+void CDataPoint::X(double value) noexcept {
+    if (owner_) {
+        owner_->values_[static_cast<std::size_t>(index_)].X = value;
+    } else {
+        x_ = value;
+    }
+}
+
+double CDataPoint::Y() const noexcept { return owner_ ? owner_->values_[static_cast<std::size_t>(index_)].Y : y_; }
+
+void CDataPoint::Y(double value) noexcept {
+    if (owner_) {
+        owner_->values_[static_cast<std::size_t>(index_)].Y = value;
+    } else {
+        y_ = value;
+    }
+}
+
+CDataPoints::~CDataPoints() { Clear(); }
+
+std::shared_ptr<CDataPoint> CDataPoints::Add(double p_XValue, double p_YValue) {
+    if (values_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        Raise(RuntimeError::Overflow);
+    const auto index = static_cast<int32_t>(values_.size());
+    RoomForOneSlot();  // so that registering the new point cannot fail
+    auto point = details::Make<CDataPoint>(this, index);
+    values_.push_back({p_XValue, p_YValue});
+    slots_.push_back({index, point.get()});  // the largest index so far: the order holds
+    return point;
+}
+
+std::size_t CDataPoints::CheckedPosition(int32_t p_OneBasedIndex) const {
+    if (p_OneBasedIndex < 1 || p_OneBasedIndex > Count()) Raise(RuntimeError::SubscriptOutOfRange);
+    return static_cast<std::size_t>(p_OneBasedIndex - 1);
+}
+
+std::vector<CDataPoints::ViewSlot>::iterator CDataPoints::FindSlot(int32_t index) noexcept {
+    return std::lower_bound(slots_.begin(), slots_.end(), index,
+                            [](const ViewSlot& slot, int32_t i) { return slot.index < i; });
+}
+
+void CDataPoints::Remove(int32_t p_OneBasedIndex) {
+    const std::size_t position = CheckedPosition(p_OneBasedIndex);
+    const auto index = static_cast<int32_t>(position);
+    auto slot = FindSlot(index);
+    if (slot != slots_.end() && slot->index == index) {
+        if (slot->view) {
+            Detach(*slot->view);
+        } else {
+            --empty_slots_;
+        }
+        slot = slots_.erase(slot);
+    }
+    for (auto later = slot; later != slots_.end(); ++later) {
+        --later->index;
+        if (later->view) --later->view->index_;
+    }
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void CDataPoints::Clear() noexcept {
+    for (const ViewSlot& slot : slots_)
+        if (slot.view) Detach(*slot.view);
+    slots_.clear();
+    empty_slots_ = 0;
+    std::vector<details::PointValue>().swap(values_);  // a cleared list gives its memory back
+}
+
+std::shared_ptr<CDataPoint> CDataPoints::DataPoint(int32_t p_OneBasedIndex) {
+    const auto index = static_cast<int32_t>(CheckedPosition(p_OneBasedIndex));
+    auto slot = FindSlot(index);
+    if (slot != slots_.end() && slot->index == index) {
+        if (slot->view) return slot->view->shared_from_this();
+        auto point = details::Make<CDataPoint>(this, index);
+        slot->view = point.get();
+        --empty_slots_;
+        return point;
+    }
+    const std::ptrdiff_t at = slot - slots_.begin();
+    RoomForOneSlot();
+    auto point = details::Make<CDataPoint>(this, index);
+    slots_.insert(slots_.begin() + at, {index, point.get()});
+    return point;
+}
+
+// Grows geometrically: a host that keeps every point it adds must not pay a copy per point.
+void CDataPoints::RoomForOneSlot() {
+    if (slots_.size() == slots_.capacity()) slots_.reserve(std::max<std::size_t>(8, 2 * slots_.capacity()));
+}
+
+void CDataPoints::Forget(CDataPoint* view) noexcept {
+    const auto slot = FindSlot(view->index_);
+    if (slot == slots_.end() || slot->view != view) return;
+    slot->view = nullptr;
+    ++empty_slots_;
+    // Trailing empty slots go at once (a point dropped right after Add); the others when they
+    // are the majority, so that each release costs constant time on average.
+    while (!slots_.empty() && !slots_.back().view) {
+        slots_.pop_back();
+        --empty_slots_;
+    }
+    if (empty_slots_ > 16 && empty_slots_ * 2 > slots_.size()) {
+        std::erase_if(slots_, [](const ViewSlot& s) { return s.view == nullptr; });
+        empty_slots_ = 0;
+    }
+}
+
+void CDataPoints::Detach(CDataPoint& view) noexcept {
+    const details::PointValue& value = values_[static_cast<std::size_t>(view.index_)];
+    view.x_ = value.X;
+    view.y_ = value.Y;
+    view.owner_ = nullptr;
+}
+
+}  // namespace plotwick

@@ -1,0 +1,113 @@
+// The line chart's plot area: grid lines, series polylines and the plot-area borders.
+
+#include <plotwick/core/checked.hpp>
+#include <plotwick/core/color.hpp>
+#include <plotwick/line/details/line_chart_state.hpp>
+#include <plotwick/line/details/line_markup.hpp>
+#include <plotwick/line/details/polyline_text.hpp>
+#include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/markup_context.hpp>
+
+namespace plotwick::details {
+
+using markup::ElementPtr;
+
+ElementPtr LineMarkup::CreatePlotArea() const {
+    markup::MarkupContext& context = markup::GetMarkupContext();
+    const ElementPtr canvas = context.Create("Canvas");
+    // Always opaque white, whatever the chart's own background.
+    canvas->Set("Background", CreateSolidColorBrush(Rgb(255, 255, 255), 0));
+    const int32_t width = chart_->Axes[axis_X]->MagnitudePx();
+    const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
+    canvas->Set("MinWidth", width);
+    canvas->Set("MinHeight", height);
+    canvas->Set("Width", width);
+    canvas->Set("Height", height);
+    canvas->Set("HorizontalAlignment", markup::HorizontalAlignment_Stretch);
+    canvas->Set("VerticalAlignment", markup::VerticalAlignment_Stretch);
+    canvas->Set("ClipToBounds", true);
+
+    for (const me_Axis axis : {axis_X, axis_Y})
+        for (ElementPtr& line : CreateGridLines(axis)) canvas->Children().Add(std::move(line));
+    const int32_t count = chart_->Series->Count();
+    for (int32_t position = 1; position <= count; ++position) canvas->Children().Add(CreateSeriesPolyline(position));
+    return canvas;
+}
+
+std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
+    std::vector<ElementPtr> lines;
+    const CAxis& settings = *chart_->Axes[axis];
+    if (settings.GridLinePx() < 1) return lines;
+    markup::MarkupContext& context = markup::GetMarkupContext();
+    const int32_t steps = settings.Steps();
+    for (int64_t step = 0; step <= steps; ++step) {  // 64 bits: Steps may be the largest int32_t
+        const auto i = static_cast<int32_t>(step);
+        const ElementPtr line = context.Create("Line");
+        if (axis == axis_X) {  // vertical lines
+            const int32_t x = CheckedMul(PixelsPerStep(axis_X), i);
+            line->Set("X1", x);
+            line->Set("X2", x);
+            line->Set("Y1", 0);
+            line->Set("Y2", chart_->Axes[axis_Y]->MagnitudePx());
+        } else {  // horizontal lines
+            const int32_t y = CheckedMul(PixelsPerStep(axis_Y), i);
+            line->Set("X1", 0);
+            line->Set("X2", chart_->Axes[axis_X]->MagnitudePx());
+            line->Set("Y1", y);
+            line->Set("Y2", y);
+        }
+        line->Set("Stroke", settings.GridLineColor()->MarkupColorBrush());
+        line->Set("StrokeThickness", settings.GridLinePx());
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
+    const std::shared_ptr<CSeries> series = chart_->Series->Item(index);
+    const std::span<const details::PointValue> points = details::DataPointsAccess::Values(*series->DataPoints());
+    details::PolylineText text(series->LineColor()->MarkupColorString(), series->LinePx(), points.size());
+    for (const details::PointValue& point : points) {
+        const int32_t x = ValueToPixel(axis_X, point.X);
+        const int32_t y = ValueToPixel(axis_Y, point.Y);
+        text.Point(x, y);
+    }
+    return markup::GetMarkupContext().Parse(text.Finish());
+}
+
+ElementPtr LineMarkup::CreateDataBordersCanvas() const {
+    const ElementPtr canvas = markup::GetMarkupContext().Create("Canvas");
+    canvas->Set("HorizontalAlignment", markup::HorizontalAlignment_Stretch);
+    canvas->Set("VerticalAlignment", markup::VerticalAlignment_Stretch);
+    for (const me_BorderSide side : {border_Top, border_Right, border_Bottom, border_Left})
+        if (ElementPtr line = CreateDataBorderLine(side)) canvas->Children().Add(std::move(line));
+    return canvas;
+}
+
+// Only the coordinates that come from the plot size are set; the others stay at their default 0.
+ElementPtr LineMarkup::CreateDataBorderLine(me_BorderSide side) const {
+    const CDataBorder& border = *chart_->DataBorders->DataBorder(side);
+    if (!border.Visible()) return nullptr;
+    const ElementPtr line = markup::GetMarkupContext().Create("Line");
+    const int32_t width = chart_->Axes[axis_X]->MagnitudePx();
+    const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
+    switch (side) {
+    case border_Top: line->Set("X2", width); break;
+    case border_Right:
+        line->Set("X1", width);
+        line->Set("X2", width);
+        line->Set("Y2", height);
+        break;
+    case border_Bottom:
+        line->Set("Y1", height);
+        line->Set("X2", width);
+        line->Set("Y2", height);
+        break;
+    case border_Left: line->Set("Y2", height); break;
+    }
+    line->Set("Stroke", border.Color()->MarkupColorBrush());
+    line->Set("StrokeThickness", border.WidthPx());
+    return line;
+}
+
+}  // namespace plotwick::details
