@@ -35,6 +35,13 @@
 #include <plotwick/pie/slice_other.hpp>
 #include <plotwick/pie/slices.hpp>
 
+#include <plotwick/line/chart_line.hpp>
+#include <plotwick/line/chart_line_xaml.hpp>
+#include <plotwick/line/data_point.hpp>
+#include <plotwick/line/data_points.hpp>
+#include <plotwick/line/series.hpp>
+#include <plotwick/line/series_collection.hpp>
+
 #include <plotwick/bar/bar.hpp>
 #include <plotwick/bar/bar_axis.hpp>
 #include <plotwick/bar/bars.hpp>
