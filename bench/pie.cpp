@@ -13,8 +13,7 @@ namespace {
 std::shared_ptr<plotwick::CChartPie> PieOf(int32_t count, bool combine) {
     auto pie = plotwick::CChartPie::Create();
     const float mean = 360.0f / static_cast<float>(count);
-    for (int32_t i = 0; i < count; ++i)
-        pie->Slices()->Add()->Degrees(mean * (i % 2 == 0 ? 0.5f : 1.5f));
+    for (int32_t i = 0; i < count; ++i) pie->Slices()->Add()->Degrees(mean * (i % 2 == 0 ? 0.5f : 1.5f));
     if (combine) {
         plotwick::CSliceOther& other = *pie->Slices()->OtherSlice();
         other.Enabled(true);

@@ -29,7 +29,9 @@ std::size_t CBars::Position(int32_t p_BarIndex) const {
     return static_cast<std::size_t>(p_BarIndex - 1);
 }
 
-std::shared_ptr<CBar> CBars::Bar(int32_t p_BarIndex) const { return bars_[Position(p_BarIndex)]; }
+std::shared_ptr<CBar> CBars::Bar(int32_t p_BarIndex) const {
+    return bars_[Position(p_BarIndex)];
+}
 
 std::shared_ptr<CBar> CBars::Add() {
     auto bar = details::Make<CBar>();

@@ -9,7 +9,9 @@ std::shared_ptr<CChartSingleBar> CChartSingleBar::Create() {
     return std::shared_ptr<CChartSingleBar>(new CChartSingleBar);
 }
 
-CChartSingleBar::CChartSingleBar() : state_(std::make_shared<details::SingleBarChartState>()) { CreateMembers(); }
+CChartSingleBar::CChartSingleBar() : state_(std::make_shared<details::SingleBarChartState>()) {
+    CreateMembers();
+}
 
 // The state stays as it is: a generator that the host still holds goes on building from it.
 CChartSingleBar::~CChartSingleBar() = default;
@@ -21,10 +23,10 @@ void CChartSingleBar::Reset() {
 
 void CChartSingleBar::CreateMembers() {
     xaml_ = details::Make<CChartSingleBarXaml>(state_);
-    relay_ = xaml_->BeforeAxisStepCaption().Subscribe(
-        [target = std::weak_ptr<CaptionEvent>(before_axis_step_caption_)](me_Axis axis, int32_t step, std::string& caption) {
-            if (const auto event = target.lock()) event->Raise(axis, step, caption);
-        });
+    relay_ = xaml_->BeforeAxisStepCaption().Subscribe([target = std::weak_ptr<CaptionEvent>(before_axis_step_caption_)](
+                                                          me_Axis axis, int32_t step, std::string& caption) {
+        if (const auto event = target.lock()) event->Raise(axis, step, caption);
+    });
     state_->page = details::Make<CPage>();
     state_->title = details::Make<CTitle>();
     state_->data_borders = details::Make<CDataBorders>();
@@ -42,10 +44,20 @@ void CChartSingleBar::ReleaseMembers() noexcept {
     state_->bar_axis.reset();
 }
 
-const std::shared_ptr<CPage>& CChartSingleBar::Page() const noexcept { return state_->page; }
-const std::shared_ptr<CTitle>& CChartSingleBar::Title() const noexcept { return state_->title; }
-const std::shared_ptr<CDataBorders>& CChartSingleBar::DataBorders() const noexcept { return state_->data_borders; }
-const std::shared_ptr<CAxis>& CChartSingleBar::ValueAxis() const noexcept { return state_->value_axis; }
-const std::shared_ptr<CBarAxis>& CChartSingleBar::BarAxis() const noexcept { return state_->bar_axis; }
+const std::shared_ptr<CPage>& CChartSingleBar::Page() const noexcept {
+    return state_->page;
+}
+const std::shared_ptr<CTitle>& CChartSingleBar::Title() const noexcept {
+    return state_->title;
+}
+const std::shared_ptr<CDataBorders>& CChartSingleBar::DataBorders() const noexcept {
+    return state_->data_borders;
+}
+const std::shared_ptr<CAxis>& CChartSingleBar::ValueAxis() const noexcept {
+    return state_->value_axis;
+}
+const std::shared_ptr<CBarAxis>& CChartSingleBar::BarAxis() const noexcept {
+    return state_->bar_axis;
+}
 
 }  // namespace plotwick

@@ -10,7 +10,9 @@ namespace {
 double g_twips_per_pixel = 15;
 }
 
-double TwipsPerPixel() { return g_twips_per_pixel; }
+double TwipsPerPixel() {
+    return g_twips_per_pixel;
+}
 
 void TwipsPerPixel(double twips) {
     if (!(twips > 0 && std::isfinite(twips))) Raise(RuntimeError::InvalidProcedureCall);

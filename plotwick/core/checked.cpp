@@ -25,7 +25,9 @@ int32_t CheckedMul(int32_t a, int32_t b) {
     return result;
 }
 
-int32_t CheckedNeg(int32_t a) { return CheckedSub(0, a); }
+int32_t CheckedNeg(int32_t a) {
+    return CheckedSub(0, a);
+}
 
 int32_t RoundToInt32(double value) {
     const double rounded = std::nearbyint(value);  // the default rounding mode is to nearest, ties to even

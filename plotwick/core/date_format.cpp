@@ -107,39 +107,93 @@ void AppendParts(const Section& section, const DateParts& parts, const FormatSet
     const bool morning = parts.hour < 12;
     for (const Piece& piece : section.pieces) {
         switch (piece.kind) {
-            case PieceKind::Literal: out += section.TextOf(piece); break;
-            case PieceKind::DateSeparator: out += symbols.DateSeparator; break;
-            case PieceKind::TimeSeparator: out += symbols.TimeSeparator; break;
-            case PieceKind::Day: AppendInt(out, parts.day, 1); break;
-            case PieceKind::Day2: AppendInt(out, parts.day, 2); break;
-            case PieceKind::DayAbbreviation: out += symbols.AbbreviatedDayNames[static_cast<size_t>(parts.weekday)]; break;
-            case PieceKind::DayName: out += symbols.DayNames[static_cast<size_t>(parts.weekday)]; break;
-            case PieceKind::ShortDate: nested(settings.short_date); break;
-            case PieceKind::LongDate: nested(settings.long_date); break;
-            case PieceKind::MediumDate: nested(settings.medium_date); break;
-            case PieceKind::Month: AppendInt(out, parts.month, 1); break;
-            case PieceKind::Month2: AppendInt(out, parts.month, 2); break;
-            case PieceKind::MonthAbbreviation: out += symbols.AbbreviatedMonthNames[static_cast<size_t>(parts.month - 1)]; break;
-            case PieceKind::MonthName: out += symbols.MonthNames[static_cast<size_t>(parts.month - 1)]; break;
-            case PieceKind::Minute: AppendInt(out, parts.minute, 1); break;
-            case PieceKind::Minute2: AppendInt(out, parts.minute, 2); break;
-            case PieceKind::DayOfYear: AppendInt(out, parts.day_of_year, 1); break;
-            case PieceKind::Year2: AppendInt(out, parts.year % 100, 2); break;
-            case PieceKind::Year4: AppendInt(out, parts.year, 1); break;
-            case PieceKind::Hour: AppendInt(out, hour, 1); break;
-            case PieceKind::Hour2: AppendInt(out, hour, 2); break;
-            case PieceKind::Second: AppendInt(out, parts.second, 1); break;
-            case PieceKind::Second2: AppendInt(out, parts.second, 2); break;
+            case PieceKind::Literal:
+                out += section.TextOf(piece);
+                break;
+            case PieceKind::DateSeparator:
+                out += symbols.DateSeparator;
+                break;
+            case PieceKind::TimeSeparator:
+                out += symbols.TimeSeparator;
+                break;
+            case PieceKind::Day:
+                AppendInt(out, parts.day, 1);
+                break;
+            case PieceKind::Day2:
+                AppendInt(out, parts.day, 2);
+                break;
+            case PieceKind::DayAbbreviation:
+                out += symbols.AbbreviatedDayNames[static_cast<size_t>(parts.weekday)];
+                break;
+            case PieceKind::DayName:
+                out += symbols.DayNames[static_cast<size_t>(parts.weekday)];
+                break;
+            case PieceKind::ShortDate:
+                nested(settings.short_date);
+                break;
+            case PieceKind::LongDate:
+                nested(settings.long_date);
+                break;
+            case PieceKind::MediumDate:
+                nested(settings.medium_date);
+                break;
+            case PieceKind::Month:
+                AppendInt(out, parts.month, 1);
+                break;
+            case PieceKind::Month2:
+                AppendInt(out, parts.month, 2);
+                break;
+            case PieceKind::MonthAbbreviation:
+                out += symbols.AbbreviatedMonthNames[static_cast<size_t>(parts.month - 1)];
+                break;
+            case PieceKind::MonthName:
+                out += symbols.MonthNames[static_cast<size_t>(parts.month - 1)];
+                break;
+            case PieceKind::Minute:
+                AppendInt(out, parts.minute, 1);
+                break;
+            case PieceKind::Minute2:
+                AppendInt(out, parts.minute, 2);
+                break;
+            case PieceKind::DayOfYear:
+                AppendInt(out, parts.day_of_year, 1);
+                break;
+            case PieceKind::Year2:
+                AppendInt(out, parts.year % 100, 2);
+                break;
+            case PieceKind::Year4:
+                AppendInt(out, parts.year, 1);
+                break;
+            case PieceKind::Hour:
+                AppendInt(out, hour, 1);
+                break;
+            case PieceKind::Hour2:
+                AppendInt(out, hour, 2);
+                break;
+            case PieceKind::Second:
+                AppendInt(out, parts.second, 1);
+                break;
+            case PieceKind::Second2:
+                AppendInt(out, parts.second, 2);
+                break;
             case PieceKind::AmPmText: {
                 Piece half = piece;
                 if (!morning) half.text_begin += piece.text_size;
                 out += section.TextOf(half);
                 break;
             }
-            case PieceKind::AmPmDesignator: out += morning ? symbols.AmDesignator : symbols.PmDesignator; break;
-            case PieceKind::Quarter: AppendInt(out, (parts.month - 1) / 3 + 1, 1); break;
-            case PieceKind::Weekday: AppendInt(out, parts.weekday + 1, 1); break;
-            case PieceKind::Week: AppendInt(out, parts.week, 1); break;
+            case PieceKind::AmPmDesignator:
+                out += morning ? symbols.AmDesignator : symbols.PmDesignator;
+                break;
+            case PieceKind::Quarter:
+                AppendInt(out, (parts.month - 1) / 3 + 1, 1);
+                break;
+            case PieceKind::Weekday:
+                AppendInt(out, parts.weekday + 1, 1);
+                break;
+            case PieceKind::Week:
+                AppendInt(out, parts.week, 1);
+                break;
             case PieceKind::GeneralDate: {
                 // The date unless it is day zero, the time unless it is midnight of a real day.
                 const bool date = parts.serial_day != 0;
@@ -149,10 +203,17 @@ void AppendParts(const Section& section, const DateParts& parts, const FormatSet
                 if (time) nested(settings.long_time);
                 break;
             }
-            case PieceKind::LongTime: nested(settings.long_time); break;
-            case PieceKind::MediumTime: nested(settings.medium_time); break;
-            case PieceKind::ShortTime: nested(settings.short_time); break;
-            default: break;
+            case PieceKind::LongTime:
+                nested(settings.long_time);
+                break;
+            case PieceKind::MediumTime:
+                nested(settings.medium_time);
+                break;
+            case PieceKind::ShortTime:
+                nested(settings.short_time);
+                break;
+            default:
+                break;
         }
     }
 }

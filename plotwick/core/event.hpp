@@ -49,7 +49,8 @@ public:
         const uint64_t id = ++handlers_->last_id;
         handlers_->entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
         return Subscription([weak = std::weak_ptr<Handlers>(handlers_), id] {
-            if (auto handlers = weak.lock()) std::erase_if(handlers->entries, [id](const Entry& e) { return e.id == id; });
+            if (auto handlers = weak.lock())
+                std::erase_if(handlers->entries, [id](const Entry& e) { return e.id == id; });
         });
     }
 

@@ -76,13 +76,19 @@ size_t SectionIndex(const CompiledPattern& compiled, double value) {
 
 }  // namespace
 
-const FormatSettings& CurrentFormatSettings() noexcept { return MutableSettings(); }
+const FormatSettings& CurrentFormatSettings() noexcept {
+    return MutableSettings();
+}
 
 }  // namespace details
 
-const FormatSymbols& CurrentFormatSymbols() noexcept { return details::CurrentFormatSettings().symbols; }
+const FormatSymbols& CurrentFormatSymbols() noexcept {
+    return details::CurrentFormatSettings().symbols;
+}
 
-void SetFormatSymbols(FormatSymbols symbols) { details::MutableSettings() = details::Compile(std::move(symbols)); }
+void SetFormatSymbols(FormatSymbols symbols) {
+    details::MutableSettings() = details::Compile(std::move(symbols));
+}
 
 std::string FormatNumber(double value, std::string_view pattern) {
     using details::CompiledPattern;

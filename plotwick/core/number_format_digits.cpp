@@ -93,9 +93,10 @@ DecimalDigits DoubleDigits(double magnitude, int significant) noexcept {
     // back from "5e-324" alone, so they take their 15 nearest digits instead (an exact half is
     // impossible that far right).
     char buffer[40];
-    const auto result = magnitude < std::numeric_limits<double>::min()
-                            ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1)
-                            : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const auto result =
+        magnitude < std::numeric_limits<double>::min()
+            ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1)
+            : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     bool round_up = false;
     DecimalDigits number = ParseScientific(buffer, result.ptr, DecimalDigits::kCapacity, round_up);
     StripTrailingZeros(number);

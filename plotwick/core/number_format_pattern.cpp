@@ -5,10 +5,13 @@
 namespace plotwick::details {
 namespace {
 
-char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool StartsWithIgnoringCase(std::string_view text, size_t at, std::string_view prefix) noexcept {
@@ -130,9 +133,9 @@ enum class Token : uint8_t { Literal, Zero, Hash, Point, Comma, Percent, Exponen
 
 struct RawToken {
     Token kind;
-    std::string_view text;   // literal text; the exponent letter
-    bool plus = false;       // exponent: E+ rather than E-
-    int64_t zeros = 0;       // exponent: '0's after the sign
+    std::string_view text;  // literal text; the exponent letter
+    bool plus = false;      // exponent: E+ rather than E-
+    int64_t zeros = 0;      // exponent: '0's after the sign
 };
 
 std::vector<RawToken> LexNumber(std::string_view text, bool dollar_is_currency) {
@@ -204,7 +207,9 @@ Section CompileNumberSection(std::string_view text, bool dollar_is_currency) {
         const bool digit = i < mantissa_end && (tokens[i].kind == Token::Zero || tokens[i].kind == Token::Hash);
         placeholders_before[i + 1] = placeholders_before[i] + (digit ? 1 : 0);
     }
-    auto placeholders_in = [&](size_t from, size_t to) { return from < to ? placeholders_before[to] - placeholders_before[from] : 0; };
+    auto placeholders_in = [&](size_t from, size_t to) {
+        return from < to ? placeholders_before[to] - placeholders_before[from] : 0;
+    };
 
     SectionBuilder builder(Section::Kind::Number);
     NumberLayout& layout = builder.Get().layout;
@@ -313,15 +318,16 @@ void AddRun(SectionBuilder& builder, char letter, size_t run) {
         size_t used = 1;
         switch (letter) {
             case 'd': {
-                static constexpr PieceKind kDays[] = {PieceKind::Day, PieceKind::Day2, PieceKind::DayAbbreviation,
-                                                      PieceKind::DayName, PieceKind::ShortDate, PieceKind::LongDate};
+                static constexpr PieceKind kDays[] = {
+                    PieceKind::Day,     PieceKind::Day2,      PieceKind::DayAbbreviation,
+                    PieceKind::DayName, PieceKind::ShortDate, PieceKind::LongDate};
                 used = std::min<size_t>(run, 6);
                 builder.Add(kDays[used - 1]);
                 break;
             }
             case 'm': {
-                static constexpr PieceKind kMonths[] = {PieceKind::Month, PieceKind::Month2, PieceKind::MonthAbbreviation,
-                                                        PieceKind::MonthName};
+                static constexpr PieceKind kMonths[] = {PieceKind::Month, PieceKind::Month2,
+                                                        PieceKind::MonthAbbreviation, PieceKind::MonthName};
                 used = std::min<size_t>(run, 4);
                 builder.Add(kMonths[used - 1]);
                 break;
@@ -428,7 +434,8 @@ CompiledPattern FromSections(std::string_view pattern, bool dollar_is_currency =
     compiled.kind = CompiledPattern::Kind::Sections;
     const std::vector<std::string_view> texts = SplitSections(pattern);
     compiled.section_count = std::min(texts.size(), compiled.sections.size());
-    for (size_t i = 0; i < compiled.section_count; ++i) compiled.sections[i] = CompileSection(texts[i], dollar_is_currency);
+    for (size_t i = 0; i < compiled.section_count; ++i)
+        compiled.sections[i] = CompileSection(texts[i], dollar_is_currency);
     return compiled;
 }
 

@@ -28,17 +28,23 @@ std::array<OleColor, kClassic.size()>& Table() {
     return table;
 }
 
-bool Defined(int32_t index) { return index >= 0 && static_cast<size_t>(index) < kClassic.size(); }
+bool Defined(int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < kClassic.size();
+}
 
 }  // namespace
 
-int32_t GetSysColor(int32_t index) { return Defined(index) ? Table()[static_cast<size_t>(index)] : 0; }
+int32_t GetSysColor(int32_t index) {
+    return Defined(index) ? Table()[static_cast<size_t>(index)] : 0;
+}
 
 void SetSysColor(int32_t index, int32_t color) {
     if (!Defined(index)) Raise(RuntimeError::InvalidProcedureCall);
     Table()[static_cast<size_t>(index)] = color & 0xFFFFFF;
 }
 
-void ResetSysColors() { Table() = kClassic; }
+void ResetSysColors() {
+    Table() = kClassic;
+}
 
 }  // namespace plotwick

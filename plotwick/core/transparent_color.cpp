@@ -11,6 +11,8 @@ markup::ElementPtr CTransparentColor::MarkupColorBrush() const {
     return CreateSolidColorBrush(base_color_, transparency_percent_);
 }
 
-std::string CTransparentColor::MarkupColorString() const { return ColorString(base_color_, transparency_percent_); }
+std::string CTransparentColor::MarkupColorString() const {
+    return ColorString(base_color_, transparency_percent_);
+}
 
 }  // namespace plotwick

@@ -5,9 +5,13 @@
 
 namespace plotwick {
 
-std::shared_ptr<CChartLine> CChartLine::Create() { return std::shared_ptr<CChartLine>(new CChartLine); }
+std::shared_ptr<CChartLine> CChartLine::Create() {
+    return std::shared_ptr<CChartLine>(new CChartLine);
+}
 
-CChartLine::CChartLine() : state_(std::make_shared<details::LineChartState>()) { Initialize(); }
+CChartLine::CChartLine() : state_(std::make_shared<details::LineChartState>()) {
+    Initialize();
+}
 
 // The state goes when the last generator a host kept lets go of it.
 CChartLine::~CChartLine() = default;
@@ -15,8 +19,8 @@ CChartLine::~CChartLine() = default;
 void CChartLine::Initialize() {
     // Everything new is made before anything is replaced, so a failure leaves the chart as it was.
     auto xaml = details::Make<CChartLineXaml>(state_);
-    Subscription relay = xaml->BeforeAxisStepCaption().Subscribe(
-        [this](me_Axis axis, int32_t step_index, std::string& caption) {
+    Subscription relay =
+        xaml->BeforeAxisStepCaption().Subscribe([this](me_Axis axis, int32_t step_index, std::string& caption) {
             before_axis_step_caption_.Raise(axis, step_index, caption);
         });
     details::LineChartState members = details::LineChartState::Defaults();
@@ -32,11 +36,21 @@ void CChartLine::Reset() {
     Initialize();
 }
 
-const std::shared_ptr<CPage>& CChartLine::Page() const noexcept { return state_->Page; }
-const std::shared_ptr<CTitle>& CChartLine::Title() const noexcept { return state_->Title; }
-const std::shared_ptr<CLegend>& CChartLine::Legend() const noexcept { return state_->Legend; }
-const std::shared_ptr<CDataBorders>& CChartLine::DataBorders() const noexcept { return state_->DataBorders; }
-const std::shared_ptr<CSeriesCollection>& CChartLine::Series() const noexcept { return state_->Series; }
+const std::shared_ptr<CPage>& CChartLine::Page() const noexcept {
+    return state_->Page;
+}
+const std::shared_ptr<CTitle>& CChartLine::Title() const noexcept {
+    return state_->Title;
+}
+const std::shared_ptr<CLegend>& CChartLine::Legend() const noexcept {
+    return state_->Legend;
+}
+const std::shared_ptr<CDataBorders>& CChartLine::DataBorders() const noexcept {
+    return state_->DataBorders;
+}
+const std::shared_ptr<CSeriesCollection>& CChartLine::Series() const noexcept {
+    return state_->Series;
+}
 
 const std::shared_ptr<CAxis>& CChartLine::Axes(me_Axis p_Axis) const {
     if (p_Axis != axis_X && p_Axis != axis_Y) Raise(RuntimeError::SubscriptOutOfRange);

@@ -27,8 +27,8 @@ public:
 private:
     friend class CDataPoints;
 
-    CDataPoints* owner_;  // null once the point left its list
-    int32_t index_;       // 0-based position in the list while owner_ is set
+    CDataPoints* owner_;    // null once the point left its list
+    int32_t index_;         // 0-based position in the list while owner_ is set
     double x_ = 0, y_ = 0;  // the values once the point left its list
 };
 

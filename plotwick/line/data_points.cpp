@@ -11,7 +11,9 @@ CDataPoint::~CDataPoint() {
     if (owner_) owner_->Forget(this);
 }
 
-double CDataPoint::X() const noexcept { return owner_ ? owner_->values_[static_cast<std::size_t>(index_)].X : x_; }
+double CDataPoint::X() const noexcept {
+    return owner_ ? owner_->values_[static_cast<std::size_t>(index_)].X : x_;
+}
 
 void CDataPoint::X(double value) noexcept {
     if (owner_) {
@@ -21,7 +23,9 @@ void CDataPoint::X(double value) noexcept {
     }
 }
 
-double CDataPoint::Y() const noexcept { return owner_ ? owner_->values_[static_cast<std::size_t>(index_)].Y : y_; }
+double CDataPoint::Y() const noexcept {
+    return owner_ ? owner_->values_[static_cast<std::size_t>(index_)].Y : y_;
+}
 
 void CDataPoint::Y(double value) noexcept {
     if (owner_) {
@@ -31,11 +35,12 @@ void CDataPoint::Y(double value) noexcept {
     }
 }
 
-CDataPoints::~CDataPoints() { Clear(); }
+CDataPoints::~CDataPoints() {
+    Clear();
+}
 
 std::shared_ptr<CDataPoint> CDataPoints::Add(double p_XValue, double p_YValue) {
-    if (values_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
-        Raise(RuntimeError::Overflow);
+    if (values_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) Raise(RuntimeError::Overflow);
     const auto index = static_cast<int32_t>(values_.size());
     RoomForOneSlot();  // so that registering the new point cannot fail
     auto point = details::Make<CDataPoint>(this, index);

@@ -8,7 +8,9 @@
 
 namespace plotwick {
 
-CSeriesCollection::~CSeriesCollection() { Clear(); }
+CSeriesCollection::~CSeriesCollection() {
+    Clear();
+}
 
 std::shared_ptr<CSeries> CSeriesCollection::Add() {
     auto series = details::Make<CSeries>();

@@ -13,32 +13,53 @@ using details::ValueKind;
 
 const char* KindText(const Value& value) {
     switch (value.index()) {
-    case 0: return "an integer";
-    case 1: return "a number";
-    case 2: return "a boolean";
-    case 3: return "text";
-    case 4: return "a thickness";
-    case 5: return "a grid length";
-    case 6: return "an element";
-    case 7: return "path data";
-    default: return "a point list";
+        case 0:
+            return "an integer";
+        case 1:
+            return "a number";
+        case 2:
+            return "a boolean";
+        case 3:
+            return "text";
+        case 4:
+            return "a thickness";
+        case 5:
+            return "a grid length";
+        case 6:
+            return "an element";
+        case 7:
+            return "path data";
+        default:
+            return "a point list";
     }
 }
 
 const char* Expected(ValueKind kind) {
     switch (kind) {
-    case ValueKind::Integer: return "an integer";
-    case ValueKind::Number: return "a number";
-    case ValueKind::Boolean: return "a boolean";
-    case ValueKind::Text: return "text";
-    case ValueKind::Thickness: return "a thickness";
-    case ValueKind::Brush: return "a SolidColorBrush or no brush";
-    case ValueKind::Color: return "an ARGB colour integer";
-    case ValueKind::Content: return "an element";
-    case ValueKind::GridLength: return "a grid length";
-    case ValueKind::PathData: return "path data";
-    case ValueKind::Points: return "a point list";
-    case ValueKind::Enumeration: return "an enumeration value";
+        case ValueKind::Integer:
+            return "an integer";
+        case ValueKind::Number:
+            return "a number";
+        case ValueKind::Boolean:
+            return "a boolean";
+        case ValueKind::Text:
+            return "text";
+        case ValueKind::Thickness:
+            return "a thickness";
+        case ValueKind::Brush:
+            return "a SolidColorBrush or no brush";
+        case ValueKind::Color:
+            return "an ARGB colour integer";
+        case ValueKind::Content:
+            return "an element";
+        case ValueKind::GridLength:
+            return "a grid length";
+        case ValueKind::PathData:
+            return "path data";
+        case ValueKind::Points:
+            return "a point list";
+        case ValueKind::Enumeration:
+            return "an enumeration value";
     }
     return "";
 }
@@ -57,71 +78,71 @@ void Coerce(const Element& element, const details::PropertyInfo& property, Value
     };
     auto wrong = [&]() { fail(std::string("not ") + KindText(value)); };
     switch (property.kind) {
-    case ValueKind::Integer:
-    case ValueKind::Color:
-        if (std::holds_alternative<int32_t>(value)) return;
-        return wrong();
-    case ValueKind::Number:
-        if (auto* i = std::get_if<int32_t>(&value)) {
-            value = static_cast<double>(*i);
-            return;
-        }
-        if (std::holds_alternative<double>(value)) return;
-        return wrong();
-    case ValueKind::Boolean:
-        if (std::holds_alternative<bool>(value)) return;
-        return wrong();
-    case ValueKind::Text:
-        if (std::holds_alternative<std::string>(value)) return;
-        return wrong();
-    case ValueKind::Thickness:
-        if (std::holds_alternative<Thickness>(value)) return;
-        return wrong();
-    case ValueKind::GridLength:
-        if (auto* i = std::get_if<int32_t>(&value)) {
-            value = GridLength::Pixels(*i);
-            return;
-        }
-        if (auto* d = std::get_if<double>(&value)) {
-            value = GridLength::Pixels(*d);
-            return;
-        }
-        if (std::holds_alternative<GridLength>(value)) return;
-        return wrong();
-    case ValueKind::Brush:
-        if (auto* e = std::get_if<ElementPtr>(&value)) {
-            if (!*e || (*e)->TypeName() == "SolidColorBrush") return;
-            return fail("not a " + std::string((*e)->TypeName()));
-        }
-        return wrong();
-    case ValueKind::Content:
-        if (auto* e = std::get_if<ElementPtr>(&value)) {
-            if (!*e || (*e)->Type().is_ui_element) return;
-            return fail("not a " + std::string((*e)->TypeName()));
-        }
-        return wrong();
-    case ValueKind::PathData:
-        if (auto* text = std::get_if<std::string>(&value)) {
-            value = std::make_shared<const PathGeometry>(ParsePathData(*text));
-            return;
-        }
-        if (auto* g = std::get_if<std::shared_ptr<const PathGeometry>>(&value); g && *g) return;
-        return wrong();
-    case ValueKind::Points:
-        if (auto* text = std::get_if<std::string>(&value)) {
-            value = std::make_shared<const PointList>(ParsePoints(*text));
-            return;
-        }
-        if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) return;
-        return wrong();
-    case ValueKind::Enumeration:
-        if (auto* i = std::get_if<int32_t>(&value)) {
-            if (std::any_of(property.names.begin(), property.names.end(),
-                            [&](const details::EnumName& n) { return n.value == *i; }))
+        case ValueKind::Integer:
+        case ValueKind::Color:
+            if (std::holds_alternative<int32_t>(value)) return;
+            return wrong();
+        case ValueKind::Number:
+            if (auto* i = std::get_if<int32_t>(&value)) {
+                value = static_cast<double>(*i);
                 return;
-            return fail("not the value " + std::to_string(*i));
-        }
-        return wrong();
+            }
+            if (std::holds_alternative<double>(value)) return;
+            return wrong();
+        case ValueKind::Boolean:
+            if (std::holds_alternative<bool>(value)) return;
+            return wrong();
+        case ValueKind::Text:
+            if (std::holds_alternative<std::string>(value)) return;
+            return wrong();
+        case ValueKind::Thickness:
+            if (std::holds_alternative<Thickness>(value)) return;
+            return wrong();
+        case ValueKind::GridLength:
+            if (auto* i = std::get_if<int32_t>(&value)) {
+                value = GridLength::Pixels(*i);
+                return;
+            }
+            if (auto* d = std::get_if<double>(&value)) {
+                value = GridLength::Pixels(*d);
+                return;
+            }
+            if (std::holds_alternative<GridLength>(value)) return;
+            return wrong();
+        case ValueKind::Brush:
+            if (auto* e = std::get_if<ElementPtr>(&value)) {
+                if (!*e || (*e)->TypeName() == "SolidColorBrush") return;
+                return fail("not a " + std::string((*e)->TypeName()));
+            }
+            return wrong();
+        case ValueKind::Content:
+            if (auto* e = std::get_if<ElementPtr>(&value)) {
+                if (!*e || (*e)->Type().is_ui_element) return;
+                return fail("not a " + std::string((*e)->TypeName()));
+            }
+            return wrong();
+        case ValueKind::PathData:
+            if (auto* text = std::get_if<std::string>(&value)) {
+                value = std::make_shared<const PathGeometry>(ParsePathData(*text));
+                return;
+            }
+            if (auto* g = std::get_if<std::shared_ptr<const PathGeometry>>(&value); g && *g) return;
+            return wrong();
+        case ValueKind::Points:
+            if (auto* text = std::get_if<std::string>(&value)) {
+                value = std::make_shared<const PointList>(ParsePoints(*text));
+                return;
+            }
+            if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) return;
+            return wrong();
+        case ValueKind::Enumeration:
+            if (auto* i = std::get_if<int32_t>(&value)) {
+                if (std::any_of(property.names.begin(), property.names.end(),
+                                [&](const details::EnumName& n) { return n.value == *i; }))
+                    return;
+                return fail("not the value " + std::to_string(*i));
+            }
+            return wrong();
     }
     wrong();
 }
@@ -146,7 +167,9 @@ const ElementPtr& ElementCollection::Item(int32_t index) const {
 
 Element::Element(const details::TypeInfo& type) : type_(&type) {}
 
-std::string_view Element::TypeName() const noexcept { return type_->name; }
+std::string_view Element::TypeName() const noexcept {
+    return type_->name;
+}
 
 void Element::Set(std::string_view name, Value value) {
     const details::PropertyInfo* property = details::FindProperty(*type_, name);
@@ -177,7 +200,9 @@ const Element::Property* Element::FindProperty(std::string_view name) const {
     return nullptr;
 }
 
-bool Element::Has(std::string_view name) const { return FindProperty(name) != nullptr; }
+bool Element::Has(std::string_view name) const {
+    return FindProperty(name) != nullptr;
+}
 
 const Value* Element::Find(std::string_view name) const {
     const Property* p = FindProperty(name);

@@ -18,7 +18,9 @@ Thickness MarkupContext::CreateThickness(int32_t left, int32_t top, int32_t righ
             static_cast<double>(bottom)};
 }
 
-void MarkupContext::RegisterHandlerObject(const std::shared_ptr<HandlerObject>& handler) { handler_ = handler; }
+void MarkupContext::RegisterHandlerObject(const std::shared_ptr<HandlerObject>& handler) {
+    handler_ = handler;
+}
 
 void MarkupContext::RaiseEvent(const ElementPtr& element, RoutedEvent event) const {
     if (!element) throw MarkupError("cannot raise an event on no element");

@@ -7,10 +7,13 @@ namespace plotwick::markup {
 
 const Point& PathSegment::End() const noexcept {
     switch (kind) {
-    case Kind::Cubic: return points[2];
-    case Kind::Quadratic: return points[1];
-    case Kind::Line:
-    case Kind::Arc: break;
+        case Kind::Cubic:
+            return points[2];
+        case Kind::Quadratic:
+            return points[1];
+        case Kind::Line:
+        case Kind::Arc:
+            break;
     }
     return points[0];
 }
@@ -75,8 +78,8 @@ private:
         }
         if (figure_ == nullptr) {
             // A drawing command after Z (or first) starts a figure at the current point.
-            if (upper != 'L' && upper != 'H' && upper != 'V' && upper != 'C' && upper != 'S' &&
-                upper != 'Q' && upper != 'T' && upper != 'A')
+            if (upper != 'L' && upper != 'H' && upper != 'V' && upper != 'C' && upper != 'S' && upper != 'Q' &&
+                upper != 'T' && upper != 'A')
                 scan_.Fail(std::string("unknown command '") + command + "'", at);
             geometry.figures.push_back(PathFigure{current_, {}, false});
             figure_ = &geometry.figures.back();
@@ -89,57 +92,60 @@ private:
 
     void Segment(char upper, bool relative, char command, std::size_t at) {
         switch (upper) {
-        case 'L': AddLine(ReadPoint(relative)); return;
-        case 'H': {
-            const double x = scan_.ReadNumber();
-            AddLine({relative ? current_.X + x : x, current_.Y});
-            return;
-        }
-        case 'V': {
-            const double y = scan_.ReadNumber();
-            AddLine({current_.X, relative ? current_.Y + y : y});
-            return;
-        }
-        case 'C': {
-            const Point c1 = ReadPoint(relative);
-            const Point c2 = ReadPoint(relative);
-            AddCubic(c1, c2, ReadPoint(relative));
-            return;
-        }
-        case 'S': {
-            const Point c1 = Reflected(PathSegment::Kind::Cubic);
-            const Point c2 = ReadPoint(relative);
-            AddCubic(c1, c2, ReadPoint(relative));
-            return;
-        }
-        case 'Q': {
-            const Point c = ReadPoint(relative);
-            AddQuadratic(c, ReadPoint(relative));
-            return;
-        }
-        case 'T': {
-            const Point c = Reflected(PathSegment::Kind::Quadratic);
-            AddQuadratic(c, ReadPoint(relative));
-            return;
-        }
-        case 'A': {
-            PathSegment arc;
-            arc.kind = PathSegment::Kind::Arc;
-            arc.radius.X = scan_.ReadNumber();
-            scan_.SkipSeparator();
-            arc.radius.Y = scan_.ReadNumber();
-            scan_.SkipSeparator();
-            arc.rotation = scan_.ReadNumber();
-            scan_.SkipSeparator();
-            arc.large_arc = scan_.ReadFlag();
-            scan_.SkipSeparator();
-            arc.sweep = scan_.ReadFlag();
-            scan_.SkipSeparator();
-            arc.points[0] = ReadPoint(relative);
-            Add(arc, {});
-            return;
-        }
-        default: scan_.Fail(std::string("unknown command '") + command + "'", at);
+            case 'L':
+                AddLine(ReadPoint(relative));
+                return;
+            case 'H': {
+                const double x = scan_.ReadNumber();
+                AddLine({relative ? current_.X + x : x, current_.Y});
+                return;
+            }
+            case 'V': {
+                const double y = scan_.ReadNumber();
+                AddLine({current_.X, relative ? current_.Y + y : y});
+                return;
+            }
+            case 'C': {
+                const Point c1 = ReadPoint(relative);
+                const Point c2 = ReadPoint(relative);
+                AddCubic(c1, c2, ReadPoint(relative));
+                return;
+            }
+            case 'S': {
+                const Point c1 = Reflected(PathSegment::Kind::Cubic);
+                const Point c2 = ReadPoint(relative);
+                AddCubic(c1, c2, ReadPoint(relative));
+                return;
+            }
+            case 'Q': {
+                const Point c = ReadPoint(relative);
+                AddQuadratic(c, ReadPoint(relative));
+                return;
+            }
+            case 'T': {
+                const Point c = Reflected(PathSegment::Kind::Quadratic);
+                AddQuadratic(c, ReadPoint(relative));
+                return;
+            }
+            case 'A': {
+                PathSegment arc;
+                arc.kind = PathSegment::Kind::Arc;
+                arc.radius.X = scan_.ReadNumber();
+                scan_.SkipSeparator();
+                arc.radius.Y = scan_.ReadNumber();
+                scan_.SkipSeparator();
+                arc.rotation = scan_.ReadNumber();
+                scan_.SkipSeparator();
+                arc.large_arc = scan_.ReadFlag();
+                scan_.SkipSeparator();
+                arc.sweep = scan_.ReadFlag();
+                scan_.SkipSeparator();
+                arc.points[0] = ReadPoint(relative);
+                Add(arc, {});
+                return;
+            }
+            default:
+                scan_.Fail(std::string("unknown command '") + command + "'", at);
         }
     }
 
@@ -210,6 +216,8 @@ private:
 
 }  // namespace
 
-PathGeometry ParsePathData(std::string_view text) { return PathParser(text).Parse(text); }
+PathGeometry ParsePathData(std::string_view text) {
+    return PathParser(text).Parse(text);
+}
 
 }  // namespace plotwick::markup

@@ -23,8 +23,8 @@ struct NamedColor {
 };
 
 constexpr NamedColor kNamedColors[] = {
-    {"Transparent", 0x00FFFFFF}, {"Black", 0xFF000000}, {"White", 0xFFFFFFFF}, {"Red", 0xFFFF0000},
-    {"Green", 0xFF008000},       {"Lime", 0xFF00FF00},  {"Blue", 0xFF0000FF},  {"Yellow", 0xFFFFFF00},
+    {"Transparent", 0x00FFFFFF}, {"Black", 0xFF000000},  {"White", 0xFFFFFFFF},  {"Red", 0xFFFF0000},
+    {"Green", 0xFF008000},       {"Lime", 0xFF00FF00},   {"Blue", 0xFF0000FF},   {"Yellow", 0xFFFFFF00},
     {"Gray", 0xFF808080},        {"Silver", 0xFFC0C0C0}, {"Orange", 0xFFFFA500}, {"Navy", 0xFF000080},
 };
 
@@ -134,12 +134,13 @@ private:
             return;
         }
         const details::PropertyInfo* property = details::FindProperty(element.Type(), member);
-        if (!property) Fail(std::string(element.TypeName()) + ": unknown property '" + std::string(member) + "'", Offset(node));
+        if (!property)
+            Fail(std::string(element.TypeName()) + ": unknown property '" + std::string(member) + "'", Offset(node));
         const pugi::xml_node first = node.first_child();
         if (first && first.type() == pugi::node_element && !first.next_sibling()) {
             element.Set(*property, Build(first));
-        } else if (!first || ((first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) &&
-                              !first.next_sibling())) {
+        } else if (!first ||
+                   ((first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) && !first.next_sibling())) {
             const char* text = first ? first.value() : "";
             const size_t offset = first ? static_cast<size_t>(text - buffer_) : Offset(node);
             element.Set(*property, Convert(element, *property, text, offset));
@@ -148,95 +149,97 @@ private:
         }
     }
 
-    Value Convert(const Element& element, const details::PropertyInfo& property, std::string_view text,
-                  size_t offset) {
+    Value Convert(const Element& element, const details::PropertyInfo& property, std::string_view text, size_t offset) {
         auto where = [&] { return std::string(element.TypeName()) + "." + std::string(property.name); };
         auto bad = [&](const char* expected) -> Value {
             Fail(where() + ": '" + std::string(text) + "' is not " + expected, offset);
         };
         switch (property.kind) {
-        case ValueKind::Integer: {
-            const std::string_view t = Trim(text);
-            int32_t value = 0;
-            const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-            if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return bad("an integer");
-            return value;
-        }
-        case ValueKind::Number: {
-            double value = 0;
-            if (!Length(text, value)) return bad("a number");
-            return value;
-        }
-        case ValueKind::Boolean: {
-            const std::string_view t = Trim(text);
-            if (EqualsIgnoringCase(t, "True")) return true;
-            if (EqualsIgnoringCase(t, "False")) return false;
-            return bad("True or False");
-        }
-        case ValueKind::Text: return std::string(text);
-        case ValueKind::Thickness: {
-            double values[4];
-            int count = 0;
-            std::string_view rest = Trim(text);
-            while (!rest.empty()) {
-                if (count == 4) return bad("a thickness");
-                const size_t stop = rest.find_first_of(", ");
-                if (!Length(rest.substr(0, stop), values[count++])) return bad("a thickness");
-                if (stop == std::string_view::npos) break;
-                rest = Trim(rest.substr(stop + 1));
+            case ValueKind::Integer: {
+                const std::string_view t = Trim(text);
+                int32_t value = 0;
+                const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+                if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return bad("an integer");
+                return value;
             }
-            if (count == 1) return Thickness{values[0], values[0], values[0], values[0]};
-            if (count == 2) return Thickness{values[0], values[1], values[0], values[1]};
-            if (count == 4) return Thickness{values[0], values[1], values[2], values[3]};
-            return bad("a thickness");
-        }
-        case ValueKind::Brush: {
-            if (Trim(text) == "{x:Null}") return ElementPtr{};
-            int32_t color = 0;
-            if (!Color(text, color)) return bad("a colour");
-            auto brush = GetMarkupContext().Create("SolidColorBrush");
-            brush->Set("Color", color);
-            return brush;
-        }
-        case ValueKind::Color: {
-            int32_t color = 0;
-            if (!Color(text, color)) return bad("a colour");
-            return color;
-        }
-        case ValueKind::GridLength: {
-            const std::string_view t = Trim(text);
-            if (EqualsIgnoringCase(t, "Auto")) return GridLength::Auto();
-            if (t.ends_with('*')) {
-                const std::string_view weight = t.substr(0, t.size() - 1);
-                double value = 1;
-                if (!weight.empty() && !Length(weight, value)) return bad("a grid length");
-                return GridLength::Star(value);
+            case ValueKind::Number: {
+                double value = 0;
+                if (!Length(text, value)) return bad("a number");
+                return value;
             }
-            double value = 0;
-            if (!Length(t, value)) return bad("a grid length");
-            return GridLength::Pixels(value);
-        }
-        case ValueKind::PathData:
-        case ValueKind::Points:
-            try {
-                if (property.kind == ValueKind::PathData)
-                    return std::make_shared<const PathGeometry>(ParsePathData(text));
-                return std::make_shared<const PointList>(ParsePoints(text));
-            } catch (const ParseError& e) {
-                const size_t at = offset + e.Offset();
-                throw ParseError(std::string(e.what()) + " (offset " + std::to_string(at) + " of the fragment)", at);
+            case ValueKind::Boolean: {
+                const std::string_view t = Trim(text);
+                if (EqualsIgnoringCase(t, "True")) return true;
+                if (EqualsIgnoringCase(t, "False")) return false;
+                return bad("True or False");
             }
-        case ValueKind::Enumeration: {
-            const std::string_view t = Trim(text);
-            std::string accepted;
-            for (const details::EnumName& name : property.names) {
-                if (EqualsIgnoringCase(t, name.name)) return name.value;
-                accepted += accepted.empty() ? "" : ", ";
-                accepted += name.name;
+            case ValueKind::Text:
+                return std::string(text);
+            case ValueKind::Thickness: {
+                double values[4];
+                int count = 0;
+                std::string_view rest = Trim(text);
+                while (!rest.empty()) {
+                    if (count == 4) return bad("a thickness");
+                    const size_t stop = rest.find_first_of(", ");
+                    if (!Length(rest.substr(0, stop), values[count++])) return bad("a thickness");
+                    if (stop == std::string_view::npos) break;
+                    rest = Trim(rest.substr(stop + 1));
+                }
+                if (count == 1) return Thickness{values[0], values[0], values[0], values[0]};
+                if (count == 2) return Thickness{values[0], values[1], values[0], values[1]};
+                if (count == 4) return Thickness{values[0], values[1], values[2], values[3]};
+                return bad("a thickness");
             }
-            Fail(where() + ": '" + std::string(text) + "' is none of " + accepted, offset);
-        }
-        case ValueKind::Content: break;
+            case ValueKind::Brush: {
+                if (Trim(text) == "{x:Null}") return ElementPtr{};
+                int32_t color = 0;
+                if (!Color(text, color)) return bad("a colour");
+                auto brush = GetMarkupContext().Create("SolidColorBrush");
+                brush->Set("Color", color);
+                return brush;
+            }
+            case ValueKind::Color: {
+                int32_t color = 0;
+                if (!Color(text, color)) return bad("a colour");
+                return color;
+            }
+            case ValueKind::GridLength: {
+                const std::string_view t = Trim(text);
+                if (EqualsIgnoringCase(t, "Auto")) return GridLength::Auto();
+                if (t.ends_with('*')) {
+                    const std::string_view weight = t.substr(0, t.size() - 1);
+                    double value = 1;
+                    if (!weight.empty() && !Length(weight, value)) return bad("a grid length");
+                    return GridLength::Star(value);
+                }
+                double value = 0;
+                if (!Length(t, value)) return bad("a grid length");
+                return GridLength::Pixels(value);
+            }
+            case ValueKind::PathData:
+            case ValueKind::Points:
+                try {
+                    if (property.kind == ValueKind::PathData)
+                        return std::make_shared<const PathGeometry>(ParsePathData(text));
+                    return std::make_shared<const PointList>(ParsePoints(text));
+                } catch (const ParseError& e) {
+                    const size_t at = offset + e.Offset();
+                    throw ParseError(std::string(e.what()) + " (offset " + std::to_string(at) + " of the fragment)",
+                                     at);
+                }
+            case ValueKind::Enumeration: {
+                const std::string_view t = Trim(text);
+                std::string accepted;
+                for (const details::EnumName& name : property.names) {
+                    if (EqualsIgnoringCase(t, name.name)) return name.value;
+                    accepted += accepted.empty() ? "" : ", ";
+                    accepted += name.name;
+                }
+                Fail(where() + ": '" + std::string(text) + "' is none of " + accepted, offset);
+            }
+            case ValueKind::Content:
+                break;
         }
         return bad("a value this kit can parse");
     }
@@ -278,11 +281,19 @@ private:
                 return out;
             };
             switch (hex.size()) {
-            case 3: value = 0xFF000000u | expand(value, 3); break;
-            case 4: value = expand(value, 4); break;
-            case 6: value |= 0xFF000000u; break;
-            case 8: break;
-            default: return false;
+                case 3:
+                    value = 0xFF000000u | expand(value, 3);
+                    break;
+                case 4:
+                    value = expand(value, 4);
+                    break;
+                case 6:
+                    value |= 0xFF000000u;
+                    break;
+                case 8:
+                    break;
+                default:
+                    return false;
             }
             color = FromWrittenArgb(value);
             return true;

@@ -119,14 +119,29 @@ private:
         for (size_t i = 0; i < text.size(); ++i) {
             const char* replacement = nullptr;
             switch (text[i]) {
-            case '&': replacement = "&amp;"; break;
-            case '<': replacement = "&lt;"; break;
-            case '>': replacement = "&gt;"; break;
-            case '"': replacement = "&quot;"; break;
-            case '\r': replacement = "&#xD;"; break;
-            case '\n': replacement = "&#xA;"; break;
-            case '\t': replacement = "&#x9;"; break;
-            default: continue;
+                case '&':
+                    replacement = "&amp;";
+                    break;
+                case '<':
+                    replacement = "&lt;";
+                    break;
+                case '>':
+                    replacement = "&gt;";
+                    break;
+                case '"':
+                    replacement = "&quot;";
+                    break;
+                case '\r':
+                    replacement = "&#xD;";
+                    break;
+                case '\n':
+                    replacement = "&#xA;";
+                    break;
+                case '\t':
+                    replacement = "&#x9;";
+                    break;
+                default:
+                    continue;
             }
             out_.append(text.data() + start, i - start);
             out_ += replacement;
@@ -137,58 +152,73 @@ private:
 
     void WriteValue(const details::PropertyInfo& info, const Value& value) {
         switch (info.kind) {
-        case ValueKind::Integer: Integer(std::get<int32_t>(value)); return;
-        case ValueKind::Number: Number(std::get<double>(value)); return;
-        case ValueKind::Boolean: out_ += std::get<bool>(value) ? "True" : "False"; return;
-        case ValueKind::Text: Escaped(std::get<std::string>(value)); return;
-        case ValueKind::Thickness: {
-            const Thickness& t = std::get<Thickness>(value);
-            Number(t.Left);
-            out_ += ',';
-            Number(t.Top);
-            out_ += ',';
-            Number(t.Right);
-            out_ += ',';
-            Number(t.Bottom);
-            return;
-        }
-        case ValueKind::Brush: {
-            const ElementPtr& brush = std::get<ElementPtr>(value);
-            if (!brush) {
-                out_ += "{x:Null}";
-            } else {
-                const Value* color = brush->Find("Color");
-                out_ += ColorText(color ? std::get<int32_t>(*color) : 0);
+            case ValueKind::Integer:
+                Integer(std::get<int32_t>(value));
+                return;
+            case ValueKind::Number:
+                Number(std::get<double>(value));
+                return;
+            case ValueKind::Boolean:
+                out_ += std::get<bool>(value) ? "True" : "False";
+                return;
+            case ValueKind::Text:
+                Escaped(std::get<std::string>(value));
+                return;
+            case ValueKind::Thickness: {
+                const Thickness& t = std::get<Thickness>(value);
+                Number(t.Left);
+                out_ += ',';
+                Number(t.Top);
+                out_ += ',';
+                Number(t.Right);
+                out_ += ',';
+                Number(t.Bottom);
+                return;
             }
-            return;
-        }
-        case ValueKind::Color: out_ += ColorText(std::get<int32_t>(value)); return;
-        case ValueKind::GridLength: {
-            const GridLength& length = std::get<GridLength>(value);
-            if (length.Kind == GridLength::Unit::Auto) {
-                out_ += "Auto";
-            } else if (length.Kind == GridLength::Unit::Star) {
-                if (length.Value != 1) Number(length.Value);
-                out_ += '*';
-            } else {
-                Number(length.Value);
-            }
-            return;
-        }
-        case ValueKind::PathData: Escaped(std::get<std::shared_ptr<const PathGeometry>>(value)->source); return;
-        case ValueKind::Points: Escaped(std::get<std::shared_ptr<const PointList>>(value)->source); return;
-        case ValueKind::Enumeration: {
-            const int32_t number = std::get<int32_t>(value);
-            for (const details::EnumName& name : info.names) {
-                if (name.value == number) {
-                    out_ += name.name;
-                    return;
+            case ValueKind::Brush: {
+                const ElementPtr& brush = std::get<ElementPtr>(value);
+                if (!brush) {
+                    out_ += "{x:Null}";
+                } else {
+                    const Value* color = brush->Find("Color");
+                    out_ += ColorText(color ? std::get<int32_t>(*color) : 0);
                 }
+                return;
             }
-            Integer(number);
-            return;
-        }
-        case ValueKind::Content: return;
+            case ValueKind::Color:
+                out_ += ColorText(std::get<int32_t>(value));
+                return;
+            case ValueKind::GridLength: {
+                const GridLength& length = std::get<GridLength>(value);
+                if (length.Kind == GridLength::Unit::Auto) {
+                    out_ += "Auto";
+                } else if (length.Kind == GridLength::Unit::Star) {
+                    if (length.Value != 1) Number(length.Value);
+                    out_ += '*';
+                } else {
+                    Number(length.Value);
+                }
+                return;
+            }
+            case ValueKind::PathData:
+                Escaped(std::get<std::shared_ptr<const PathGeometry>>(value)->source);
+                return;
+            case ValueKind::Points:
+                Escaped(std::get<std::shared_ptr<const PointList>>(value)->source);
+                return;
+            case ValueKind::Enumeration: {
+                const int32_t number = std::get<int32_t>(value);
+                for (const details::EnumName& name : info.names) {
+                    if (name.value == number) {
+                        out_ += name.name;
+                        return;
+                    }
+                }
+                Integer(number);
+                return;
+            }
+            case ValueKind::Content:
+                return;
         }
     }
 

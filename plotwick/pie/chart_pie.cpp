@@ -4,9 +4,13 @@
 
 namespace plotwick {
 
-std::shared_ptr<CChartPie> CChartPie::Create() { return std::shared_ptr<CChartPie>(new CChartPie); }
+std::shared_ptr<CChartPie> CChartPie::Create() {
+    return std::shared_ptr<CChartPie>(new CChartPie);
+}
 
-CChartPie::CChartPie() : state_(std::make_shared<details::PieChartState>()) { Initialise(); }
+CChartPie::CChartPie() : state_(std::make_shared<details::PieChartState>()) {
+    Initialise();
+}
 
 void CChartPie::Initialise() {
     // Everything is made before anything is replaced, so a failure leaves the chart as it was.
@@ -25,15 +29,33 @@ void CChartPie::Initialise() {
     state_->DiameterPx = 100;
 }
 
-void CChartPie::Reset() { Initialise(); }
+void CChartPie::Reset() {
+    Initialise();
+}
 
-int32_t CChartPie::DiameterPx() const noexcept { return state_->DiameterPx; }
-void CChartPie::DiameterPx(int32_t value) noexcept { state_->DiameterPx = value; }
-bool CChartPie::Doughnut() const noexcept { return state_->Doughnut; }
-void CChartPie::Doughnut(bool value) noexcept { state_->Doughnut = value; }
-const std::shared_ptr<CSlices>& CChartPie::Slices() const noexcept { return state_->Slices; }
-const std::shared_ptr<CPage>& CChartPie::Page() const noexcept { return state_->Page; }
-const std::shared_ptr<CTitle>& CChartPie::Title() const noexcept { return state_->Title; }
-const std::shared_ptr<CLegend>& CChartPie::Legend() const noexcept { return state_->Legend; }
+int32_t CChartPie::DiameterPx() const noexcept {
+    return state_->DiameterPx;
+}
+void CChartPie::DiameterPx(int32_t value) noexcept {
+    state_->DiameterPx = value;
+}
+bool CChartPie::Doughnut() const noexcept {
+    return state_->Doughnut;
+}
+void CChartPie::Doughnut(bool value) noexcept {
+    state_->Doughnut = value;
+}
+const std::shared_ptr<CSlices>& CChartPie::Slices() const noexcept {
+    return state_->Slices;
+}
+const std::shared_ptr<CPage>& CChartPie::Page() const noexcept {
+    return state_->Page;
+}
+const std::shared_ptr<CTitle>& CChartPie::Title() const noexcept {
+    return state_->Title;
+}
+const std::shared_ptr<CLegend>& CChartPie::Legend() const noexcept {
+    return state_->Legend;
+}
 
 }  // namespace plotwick

@@ -8,17 +8,23 @@ namespace plotwick {
 
 CSlice::CSlice(details::ConstructKey) : fill_color_(details::Make<CTransparentColor>()) {}
 
-float CSlice::Degrees() const { return ConvertArc(arc_, arc_units_, arcunits_Degrees); }
+float CSlice::Degrees() const {
+    return ConvertArc(arc_, arc_units_, arcunits_Degrees);
+}
 void CSlice::Degrees(float value) noexcept {
     arc_ = value;
     arc_units_ = arcunits_Degrees;
 }
-float CSlice::Radians() const { return ConvertArc(arc_, arc_units_, arcunits_Radians); }
+float CSlice::Radians() const {
+    return ConvertArc(arc_, arc_units_, arcunits_Radians);
+}
 void CSlice::Radians(float value) noexcept {
     arc_ = value;
     arc_units_ = arcunits_Radians;
 }
-float CSlice::Percent() const { return ConvertArc(arc_, arc_units_, arcunits_Percent); }
+float CSlice::Percent() const {
+    return ConvertArc(arc_, arc_units_, arcunits_Percent);
+}
 void CSlice::Percent(float value) noexcept {
     arc_ = value;
     arc_units_ = arcunits_Percent;

@@ -19,11 +19,15 @@ using bar_test::BrushText;
 using markup::Thickness;
 using testing_support::ErrorNumber;
 
-std::string Palette(int32_t n) { return ColorString(PaletteColor(n), 0); }
+std::string Palette(int32_t n) {
+    return ColorString(PaletteColor(n), 0);
+}
 
 // "c1", "c2", ...: built by appending, which keeps GCC 12's -Wrestrict false alarm on
 // literal + std::string quiet.
-std::string CaptionOf(int32_t n) { return std::string("c").append(std::to_string(n)); }
+std::string CaptionOf(int32_t n) {
+    return std::string("c").append(std::to_string(n));
+}
 
 TEST(BarMarkup, ADefaultBarAtFortyPixels) {
     const auto chart = CChartSingleBar::Create();
@@ -83,7 +87,7 @@ TEST(BarMarkup, HeightAndMarginFollowValueAndOutline) {
     };
     const Case cases[] = {
         {0, 100, 40, 2, 42, {10, 0, 10, -2}},
-        {0, 10, 2.25, 0, 22, {10, 0, 10, 0}},     // halves round to even
+        {0, 10, 2.25, 0, 22, {10, 0, 10, 0}},  // halves round to even
         {0, 10, 2.75, 0, 28, {10, 0, 10, 0}},
         {0, 100, 100, 0, 99, {10, 0, 10, 0}, 3},  // MaxValue is Steps × PixelsPerStep high
         {0, 100, 0, 2, 2, {10, 0, 10, -2}},       // at MinValue only the hidden outline remains
@@ -189,11 +193,11 @@ TEST(BarMarkup, ScalingErrorsComeBeforeAnyCaptionEvent) {
         int32_t error;
     };
     const Case cases[] = {
-        {0, 100, 0, 5, 2, RuntimeError::DivisionByZero},   // no steps
+        {0, 100, 0, 5, 2, RuntimeError::DivisionByZero},  // no steps
         {0, 100, -1, 5, 2, RuntimeError::DivisionByZero},
-        {7, 7, 10, 8, 2, RuntimeError::DivisionByZero},    // an empty range
-        {0, 100, 0, 0, 2, RuntimeError::Overflow},         // 0 / 0
-        {0, 100, 10, 1e12, 2, RuntimeError::Overflow},     // a height beyond 32 bits
+        {7, 7, 10, 8, 2, RuntimeError::DivisionByZero},        // an empty range
+        {0, 100, 0, 0, 2, RuntimeError::Overflow},             // 0 / 0
+        {0, 100, 10, 1e12, 2, RuntimeError::Overflow},         // a height beyond 32 bits
         {0, 100, 10, 100, INT32_MAX, RuntimeError::Overflow},  // height plus outline
         {0, 100, 10, 0, INT32_MIN, RuntimeError::Overflow},    // the outline's negated margin
     };
@@ -207,7 +211,8 @@ TEST(BarMarkup, ScalingErrorsComeBeforeAnyCaptionEvent) {
         bar->Value(c.value);
         bar->BorderWidthPx(c.border);
         int raised = 0;
-        const auto subscription = chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { ++raised; });
+        const auto subscription =
+            chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { ++raised; });
         EXPECT_EQ(ErrorNumber([&] { chart->Xaml()->ChartMarkup(); }), c.error);
         EXPECT_EQ(raised, 0);
         EXPECT_EQ(chart->BarAxis()->Bars()->Count(), 1);

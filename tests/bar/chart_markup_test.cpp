@@ -67,8 +67,10 @@ TEST(BarChartMarkup, NewChart) {
         EXPECT_EQ(cell.element->TypeName(), cell.type);
         EXPECT_EQ(cell.element->GetInteger("Grid.Column"), cell.column);
         EXPECT_EQ(cell.element->GetInteger("Grid.Row"), cell.row);
-        if (cell.row_span) EXPECT_EQ(cell.element->GetInteger("Grid.RowSpan"), cell.row_span);
-        else EXPECT_FALSE(cell.element->Has("Grid.RowSpan"));
+        if (cell.row_span)
+            EXPECT_EQ(cell.element->GetInteger("Grid.RowSpan"), cell.row_span);
+        else
+            EXPECT_FALSE(cell.element->Has("Grid.RowSpan"));
     }
     EXPECT_EQ(tree.value_axis->GetInteger("HorizontalAlignment"), markup::HorizontalAlignment_Left);
 

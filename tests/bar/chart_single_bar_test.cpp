@@ -45,10 +45,11 @@ TEST(ChartSingleBar, CreatesItsMembersWithTheirDefaults) {
 TEST(ChartSingleBar, RelaysTheGeneratorsEventWithTheCaptionByReference) {
     const auto chart = CChartSingleBar::Create();
     std::vector<Raised> raised;
-    const auto subscription = chart->BeforeAxisStepCaption().Subscribe([&](me_Axis axis, int32_t step, std::string& caption) {
-        raised.push_back({axis, step, caption});
-        if (step == 0) caption = "top";
-    });
+    const auto subscription =
+        chart->BeforeAxisStepCaption().Subscribe([&](me_Axis axis, int32_t step, std::string& caption) {
+            raised.push_back({axis, step, caption});
+            if (step == 0) caption = "top";
+        });
     // A host may also listen to the generator itself; it sees the text the chart's handlers left.
     std::vector<std::string> seen_by_generator_handler;
     const auto direct = chart->Xaml()->BeforeAxisStepCaption().Subscribe(
@@ -74,7 +75,8 @@ TEST(ChartSingleBar, ResetStartsAfreshAndDetachesWhatTheHostHeld) {
     chart->ValueAxis()->Steps(4);
     chart->Title()->Caption("Before");
     int relayed = 0;
-    const auto subscription = chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { ++relayed; });
+    const auto subscription =
+        chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { ++relayed; });
 
     chart->Reset();
 

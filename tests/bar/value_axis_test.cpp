@@ -30,7 +30,8 @@ TEST(BarValueAxis, DefaultAxis) {
     for (const auto& column : axis.ColumnDefinitions()) EXPECT_TRUE(column->Properties().empty());
     ASSERT_EQ(axis.RowDefinitions().Count(), 11);
     for (const auto& row : axis.RowDefinitions()) EXPECT_EQ(row->GetGridLength("Height"), GridLength::Pixels(10));
-    EXPECT_EQ(AxisCaptions(axis), (std::vector<std::string>{"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}));
+    EXPECT_EQ(AxisCaptions(axis),
+              (std::vector<std::string>{"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}));
 
     ASSERT_EQ(axis.Children().Count(), 22);
     for (int32_t i = 0; i <= 10; ++i) {
@@ -72,7 +73,7 @@ TEST(BarValueAxis, RowsAndLiftFollowTheStepSize) {
         {100, 3, 4, 33, -16, {"100", "67", "33", "0"}},
         {100, 0, 1, 0, 0, {"100"}},  // one step, showing MaxValue
         {100, -1, 0, 0, 0, {}},      // no steps at all
-        {5, 10, 11, 0, 0, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},  // 0.5 rounds to 0
+        {5, 10, 11, 0, 0, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},    // 0.5 rounds to 0
         {15, 10, 11, 2, -1, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},  // 1.5 rounds to 2
     };
     for (const Case& c : cases) {
@@ -81,19 +82,21 @@ TEST(BarValueAxis, RowsAndLiftFollowTheStepSize) {
         chart->ValueAxis()->MagnitudePx(c.magnitude);
         chart->ValueAxis()->Steps(c.steps);
         std::vector<int32_t> raised;
-        const auto subscription =
-            chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t step, std::string&) { raised.push_back(step); });
+        const auto subscription = chart->BeforeAxisStepCaption().Subscribe(
+            [&](me_Axis, int32_t step, std::string&) { raised.push_back(step); });
         BarTree tree(chart->Xaml()->ChartMarkup());
         auto& axis = *tree.value_axis;
         EXPECT_EQ(axis.GetThickness("Margin"), (Thickness{0, static_cast<double>(c.top_margin), 0, 0}));
         EXPECT_EQ(axis.ColumnDefinitions().Count(), 2);
         ASSERT_EQ(axis.RowDefinitions().Count(), c.rows);
-        for (const auto& row : axis.RowDefinitions()) EXPECT_EQ(row->GetGridLength("Height"), GridLength::Pixels(c.row_height));
+        for (const auto& row : axis.RowDefinitions())
+            EXPECT_EQ(row->GetGridLength("Height"), GridLength::Pixels(c.row_height));
         EXPECT_EQ(axis.Children().Count(), 2 * c.rows);
         EXPECT_EQ(AxisCaptions(axis), c.captions);
         EXPECT_EQ(raised.size(), static_cast<std::size_t>(c.rows));
         // The plot row follows MagnitudePx, not the rounded steps.
-        EXPECT_EQ(tree.chart_grid->RowDefinitions().Item(0)->GetGridLength("Height"), GridLength::Pixels(c.magnitude + 1));
+        EXPECT_EQ(tree.chart_grid->RowDefinitions().Item(0)->GetGridLength("Height"),
+                  GridLength::Pixels(c.magnitude + 1));
     }
 }
 
@@ -145,15 +148,16 @@ TEST(BarValueAxis, CaptionsFollowRangeFormatFontAndColour) {
 
 TEST(BarValueAxis, HandlersRewriteCaptionsAndTheirSettingChangesApplyToLaterSteps) {
     const auto chart = CChartSingleBar::Create();
-    const auto subscription = chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t step, std::string& caption) {
-        if (step == 2) caption.clear();
-        if (step == 4) {
-            caption += " %";
-            chart->ValueAxis()->CaptionColor(0x0000FF);
-            chart->ValueAxis()->MaxValue(200);
-            chart->ValueAxis()->Steps(1);  // the number of steps is fixed before the first one
-        }
-    });
+    const auto subscription =
+        chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t step, std::string& caption) {
+            if (step == 2) caption.clear();
+            if (step == 4) {
+                caption += " %";
+                chart->ValueAxis()->CaptionColor(0x0000FF);
+                chart->ValueAxis()->MaxValue(200);
+                chart->ValueAxis()->Steps(1);  // the number of steps is fixed before the first one
+            }
+        });
     BarTree tree(chart->Xaml()->ChartMarkup());
     auto& axis = *tree.value_axis;
     const auto captions = AxisCaptions(axis);

@@ -18,9 +18,10 @@ TEST_F(ApplyFontTest, PutsTheFiveFontPropertiesInOrder) {
     const auto font = StdFont::Create("Trebuchet MS", 14, true);
     font->Italic(true);
     ApplyFont(*text_, font);
-    EXPECT_EQ(markup::ToXaml(text_),
-              "<TextBlock xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" FontFamily=\"Trebuchet "
-              "MS\" FontSize=\"18.666666666666668\" FontWeight=\"Bold\" FontStyle=\"Italic\" TextDecorations=\"None\" />\n");
+    EXPECT_EQ(
+        markup::ToXaml(text_),
+        "<TextBlock xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" FontFamily=\"Trebuchet "
+        "MS\" FontSize=\"18.666666666666668\" FontWeight=\"Bold\" FontStyle=\"Italic\" TextDecorations=\"None\" />\n");
 }
 
 TEST_F(ApplyFontTest, SizeInPixelsFollowsTwipsPerPixel) {

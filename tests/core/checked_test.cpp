@@ -29,9 +29,18 @@ TEST(Checked, RoundToInt32HalvesToEven) {
         double value;
         int32_t rounded;
     };
-    const Case cases[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2},         {-3.5, -4},         {0.5, 0},
-                          {1.5, 2},   {37.5, 38}, {12.5, 12},         {-0.4, 0},          {2147483647.4, INT32_MAX},
-                          {-2147483648.4, INT32_MIN}, {2147483646.5, 2147483646}};
+    const Case cases[] = {{2.5, 2},
+                          {3.5, 4},
+                          {-2.5, -2},
+                          {-3.5, -4},
+                          {0.5, 0},
+                          {1.5, 2},
+                          {37.5, 38},
+                          {12.5, 12},
+                          {-0.4, 0},
+                          {2147483647.4, INT32_MAX},
+                          {-2147483648.4, INT32_MIN},
+                          {2147483646.5, 2147483646}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(RoundToInt32(c.value), c.rounded);
@@ -54,8 +63,11 @@ TEST(RuntimeErrorTexts, NumbersCarryTheirFixedTexts) {
         int32_t number;
         const char* text;
     };
-    const Case cases[] = {{5, "Invalid procedure call or argument"}, {6, "Overflow"}, {9, "Subscript out of range"},
-                          {11, "Division by zero"}, {91, "Object variable or With block variable not set"}};
+    const Case cases[] = {{5, "Invalid procedure call or argument"},
+                          {6, "Overflow"},
+                          {9, "Subscript out of range"},
+                          {11, "Division by zero"},
+                          {91, "Object variable or With block variable not set"}};
     for (const Case& c : cases) {
         const RuntimeError error(c.number);
         EXPECT_EQ(error.Number(), c.number);

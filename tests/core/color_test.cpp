@@ -20,7 +20,7 @@ TEST(Color, AlphaFromTransparency) {
         float transparency;
         uint32_t alpha;
     };
-    const Case cases[] = {{0, 255}, {10, 230}, {25, 191}, {50, 128}, {75, 64},
+    const Case cases[] = {{0, 255}, {10, 230}, {25, 191},  {50, 128},  {75, 64},
                           {90, 26}, {99, 3},   {99.8f, 1}, {99.9f, 0}, {100, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transparency);
@@ -55,7 +55,7 @@ TEST(Color, BrushNeverFullyTransparentBelow100) {
         float transparency;
         const char* color;  // nullptr: no brush
     };
-    const Case cases[] = {{0, "#FF4A7EBB"}, {50, "#804A7EBB"}, {99.8f, "#014A7EBB"},
+    const Case cases[] = {{0, "#FF4A7EBB"},     {50, "#804A7EBB"},     {99.8f, "#014A7EBB"},
                           {99.9f, "#014A7EBB"}, {99.95f, "#014A7EBB"}, {100, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transparency);
@@ -92,7 +92,7 @@ TEST(Color, PaletteCyclesEveryEight) {
         EXPECT_EQ(PaletteColor(n), expected[n - 1]) << n;
         EXPECT_EQ(PaletteColor(n + 8), expected[n - 1]) << n;
     }
-    EXPECT_EQ(PaletteColor(0), 0);   // remainder -1: black
+    EXPECT_EQ(PaletteColor(0), 0);  // remainder -1: black
     EXPECT_EQ(PaletteColor(-6), 0);
     EXPECT_EQ(PaletteColor(-7), expected[0]);  // a remainder of 0 is no negative remainder
     EXPECT_EQ(ErrorNumber([] { PaletteColor(INT32_MIN); }), 6);

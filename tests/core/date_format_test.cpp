@@ -87,7 +87,7 @@ TEST_F(DateFormatTest, Tokens) {
         {day, "dddddd", "Wednesday, January 27, 1993"},
         {day, "m mm mmm mmmm", "1 01 Jan January"},
         {day, "y yy yyyy", "27 93 1993"},
-        {day, "yyy", "9327"},                 // yy then y
+        {day, "yyy", "9327"},  // yy then y
         {day, "h hh n nn s ss", "9 09 3 03 7 07"},
         {day, "q w", "1 4"},
         {day, "ttttt", "9:03:07 AM"},
@@ -103,13 +103,13 @@ TEST_F(DateFormatTest, Tokens) {
 
 TEST_F(DateFormatTest, WeekOfYearCountsFromTheWeekOfJanuaryFirst) {
     ExpectFormats({
-        {Serial(44927), "ww w", "1 1"},    // 1 January 2023, a Sunday
-        {Serial(44933), "ww w", "1 7"},    // the Saturday after
+        {Serial(44927), "ww w", "1 1"},  // 1 January 2023, a Sunday
+        {Serial(44933), "ww w", "1 7"},  // the Saturday after
         {Serial(44934), "ww w", "2 1"},
-        {Serial(44562), "ww w", "1 7"},    // 1 January 2022, a Saturday
+        {Serial(44562), "ww w", "1 7"},  // 1 January 2022, a Saturday
         {Serial(44563), "ww", "2"},
         {Serial(44926), "ww", "53"},
-        {Serial(36891), "ww", "54"},       // 31 December 2000: a leap year starting on Saturday
+        {Serial(36891), "ww", "54"},  // 31 December 2000: a leap year starting on Saturday
     });
 }
 
@@ -118,12 +118,12 @@ TEST_F(DateFormatTest, MinutesOrMonths) {
     ExpectFormats({
         {day, "h:m", "9:3"},
         {day, "hh:mm", "09:03"},
-        {day, "mm:ss", "03:07"},         // before seconds, minutes too
+        {day, "mm:ss", "03:07"},  // before seconds, minutes too
         {day, "m:s", "3:7"},
         {day, "m/d h:mm", "1/27 9:03"},
         {day, "mm", "01"},
         {day, "hh \\h mm", "09 h 03"},
-        {day, "mmm h", "Jan 9"},         // names are always months
+        {day, "mmm h", "Jan 9"},  // names are always months
         {day, "h mmmm", "9 January"},
     });
 }
@@ -179,7 +179,7 @@ TEST_F(DateFormatTest, OutOfRangeIsError5) {
 TEST_F(DateFormatTest, DatePatternsAreTokensWithoutDigitPlaceholders) {
     const double day = Serial(kDecember7th1958, 20, 50, 35);
     ExpectFormats({
-        {5, "0 d", "5 d"},                      // a digit placeholder makes a number pattern
+        {5, "0 d", "5 d"},  // a digit placeholder makes a number pattern
         {5, "\\d0", "d5"},
         {day, "\\d d", "d 7"},
         {day, "\"day\" d", "day 7"},
@@ -189,7 +189,7 @@ TEST_F(DateFormatTest, DatePatternsAreTokensWithoutDigitPlaceholders) {
         {day, "d \xE2\x80\x93 mmm", "7 \xE2\x80\x93 Dec"},
         {day, "ttttt t", "8:50:35 PM t"},
         {5, "\\N\\i\\l", "Nil"},
-        {-1, "yyyy;\\n\\e\\g", "neg"},          // sections apply to dates as to numbers
+        {-1, "yyyy;\\n\\e\\g", "neg"},  // sections apply to dates as to numbers
         {1, "m/d/yyyy;\\n\\e\\g", "12/31/1899"},
         {0, "0;0;m/d/yyyy", "12/30/1899"},
     });
@@ -216,7 +216,7 @@ TEST_F(DateFormatTest, SymbolsOfTheSetting) {
         {day, "d/m/yyyy h:nn", "7.12.1958 20h50"},
         {day, "mmmm mmm dddd ddd", "Dezember Dez Sonntag So"},
         {day, "h AMPM", "8 nachm."},
-        {day, "h AM/PM", "8 PM"},              // the pattern's own halves
+        {day, "h AM/PM", "8 PM"},  // the pattern's own halves
         {day, "General Date", "07.12.1958 20h50h35"},
         {day, "Long Date", "Sonntag, 7. Dezember 1958"},
         {day, "Medium Date", "07-Dez-58"},

@@ -16,7 +16,7 @@ TEST(GeneralTextFormatTest, Single) {
         {12345678.0f, "1.234568E+07"},
         {1234567.0f, "1234567"},
         {9999999.0f, "9999999"},
-        {99999999.0f, "1E+08"},         // the float is 100000000
+        {99999999.0f, "1E+08"},  // the float is 100000000
         {25.0f, "25"},
         {33.33333f, "33.33333"},
         {12.5f, "12.5"},
@@ -63,7 +63,7 @@ TEST(GeneralTextFormatTest, Double) {
         {123456789012345.0, "123456789012345"},
         {1e14, "100000000000000"},
         {1e15, "1E+15"},
-        {999999999999999.9, "1E+15"},   // rounding to 15 digits carries into the exponent
+        {999999999999999.9, "1E+15"},  // rounding to 15 digits carries into the exponent
         {0.0001, "0.0001"},
         {0.00001, "1E-05"},
         {-2.5, "-2.5"},

@@ -92,20 +92,20 @@ TEST_F(NumberFormatTest, DigitPlaceholders) {
         {1, "#.#", "1."},
         {0, "0.#", "0."},
         {0.5, "#.#", ".5"},
-        {12345, "0", "12345"},     // integer digits beyond the placeholders always show
+        {12345, "0", "12345"},  // integer digits beyond the placeholders always show
         {12345, "#.0", "12345.0"},
         {5, "000", "005"},
-        {5, "#0#", "05"},          // once a '0' has shown, later placeholders show too
+        {5, "#0#", "05"},  // once a '0' has shown, later placeholders show too
         {0, "0#", "00"},
         {0, "#0", "0"},
         {0, "##0.00", "0.00"},
-        {1.5, "0.0#", "1.5"},      // trailing '#' positions drop
-        {1.5, "0.#0", "1.50"},     // zeros print up to the last '0'
+        {1.5, "0.0#", "1.5"},   // trailing '#' positions drop
+        {1.5, "0.#0", "1.50"},  // zeros print up to the last '0'
         {1.05, "0.#0#", "1.05"},
         {1, "0.0##", "1.0"},
         {1.234, "0.0##", "1.234"},
         {1.2345, "0.0##", "1.235"},
-        {12.5, ".00", "12.50"},    // no integer placeholder: the integer digits go before the point
+        {12.5, ".00", "12.50"},  // no integer placeholder: the integer digits go before the point
         {0.25, ".00", ".25"},
         {8005551212, "(###) ###-####", "(800) 555-1212"},
         {5551212, "(###) ###-####", "() 555-1212"},
@@ -147,14 +147,14 @@ TEST_F(NumberFormatTest, Sections) {
         {-5, "0;(0);Z", "(5)"},
         {0, "0;(0);Z", "Z"},
         {-0.0, "0;(0);Z", "Z"},
-        {-5, "0;0", "5"},              // a negative section gets no automatic minus
-        {-5, "0;;Z", "-5"},            // an empty negative section is the first, with the minus
-        {0, "0.0;(0.0);", "0.0"},      // an empty zero section is the first
-        {5, ";(0)", "5"},              // an empty first section is the general number
+        {-5, "0;0", "5"},          // a negative section gets no automatic minus
+        {-5, "0;;Z", "-5"},        // an empty negative section is the first, with the minus
+        {0, "0.0;(0.0);", "0.0"},  // an empty zero section is the first
+        {5, ";(0)", "5"},          // an empty first section is the general number
         {-5, ";(0)", "(5)"},
         {-1.5, ";;", "-1.5"},
         {0, "0;-0;zero;null", "zero"},
-        {-5, "0\";\"", "-5;"},         // quoted and escaped semicolons split nothing
+        {-5, "0\";\"", "-5;"},  // quoted and escaped semicolons split nothing
         {5, "0\\;0", "0;5"},
     });
 }
@@ -172,7 +172,7 @@ TEST_F(NumberFormatTest, ValuesThatRoundToZero) {
         {-0.004, "0.00;(0.00);Z", "(0.00)"},
         {0.004, "0.00;(0.00);Z", "0.00"},
         {-0.004, "0.00E+00", "-4.00E-03"},
-        {-5, "\\N\\i\\l", "Nil"},      // no digits shown, so no minus either
+        {-5, "\\N\\i\\l", "Nil"},  // no digits shown, so no minus either
     });
 }
 
@@ -237,9 +237,9 @@ TEST_F(NumberFormatTest, GroupingAndScaling) {
 TEST_F(NumberFormatTest, Percent) {
     ExpectFormats({
         {0.5, "0%", "50%"},
-        {0.5, "0%%", "50%%"},          // once per section, printed where each stands
+        {0.5, "0%%", "50%%"},  // once per section, printed where each stands
         {0.5, "%0", "%50"},
-        {0.5, "0\\%", "1%"},           // an escaped percent sign is a literal
+        {0.5, "0\\%", "1%"},  // an escaped percent sign is a literal
         {0.5, "\"%\"0", "%1"},
         {0.5, "0.0E+00%", "5.0E+01%"},
     });
@@ -260,7 +260,7 @@ TEST_F(NumberFormatTest, Exponents) {
         {5, ".00E+00", ".50E+01"},
         {0.5, "0E-00", "5E-01"},
         {12345, "0E+#", "1E+4"},
-        {5, "0e-x", "5e-x"},           // without a placeholder after the sign it is text
+        {5, "0e-x", "5e-x"},  // without a placeholder after the sign it is text
         {5, "0E+", "5E+"},
         {5, "0 E", "5 E"},
     });
@@ -273,11 +273,22 @@ TEST_F(NumberFormatTest, Literals) {
         {5, "\"0\"0", "05"},
         {5, "9#", "95"},
         {5, "0 1/2", "5 1/2"},
-        {5, "0 \xE2\x82\xAC", "5 \xE2\x82\xAC"},                     // UTF-8 passes through
-        {-5, "\xE2\x82\xAC" "0", "\xE2\x82\xAC-5"},
-        {5, "\\\xE2\x82\xAC" "0", "\xE2\x82\xAC" "5"},               // an escape takes a whole character
-        {5, "0 \"St\xC3\xBC" "ck\"", "5 St\xC3\xBC" "ck"},
-        {5, "0\"abc", "5abc"},                                      // an unclosed quote runs to the end
+        {5, "0 \xE2\x82\xAC", "5 \xE2\x82\xAC"},  // UTF-8 passes through
+        {-5,
+         "\xE2\x82\xAC"
+         "0",
+         "\xE2\x82\xAC-5"},
+        {5,
+         "\\\xE2\x82\xAC"
+         "0",
+         "\xE2\x82\xAC"
+         "5"},  // an escape takes a whole character
+        {5,
+         "0 \"St\xC3\xBC"
+         "ck\"",
+         "5 St\xC3\xBC"
+         "ck"},
+        {5, "0\"abc", "5abc"},  // an unclosed quote runs to the end
         {5, "0\\", "5"},
         {5, "x", "x"},
         {5, "$(0) +-", "$(5) +-"},
@@ -324,10 +335,15 @@ TEST_F(NumberFormatTest, SymbolsOfTheSetting) {
     SetFormatSymbols(symbols);
     EXPECT_EQ(CurrentFormatSymbols().DecimalSeparator, ",");
     ExpectFormats({
-        {1234.5, "#,##0.00", "1\xE2\x80\xAF" "234,50"},
+        {1234.5, "#,##0.00",
+         "1\xE2\x80\xAF"
+         "234,50"},
         {1.5, "", "1,5"},
         {1.5, "General Number", "1,5"},
-        {1234.5, "Currency", "\xE2\x82\xAC" "1\xE2\x80\xAF" "234,50"},
+        {1234.5, "Currency",
+         "\xE2\x82\xAC"
+         "1\xE2\x80\xAF"
+         "234,50"},
         {5, "$0", "$5"},  // a '$' of the pattern is a literal
         {0.5, "0.0E+00", "5,0E-01"},
         {5, "0\\.0", "0.5"},  // an escaped point is a literal between two integer placeholders
@@ -361,9 +377,25 @@ TEST_F(NumberFormatTest, LongPatternsGiveBoundedOutput) {
 // Every pattern gives text or error 5, and the text stays within a few characters per pattern
 // character plus the digits of a double.
 TEST_F(NumberFormatTest, OddPatternsNeverFail) {
-    const std::string alphabet[] = {"0", "#", ".", ",", "%", "E+", "E-", "e", "+", "-", "\\", "\"", ";",
-                                    "d", "m", "y", "h", "n", "s", "q", "w", "c", "ttttt", "AM/PM", "a/p",
-                                    "AMPM", "/", ":", "$", "(", " ", "1", "x", "\xE2\x82\xAC", "\xC3", "\x80", "@"};
+    const std::string alphabet[] = {"0",     "#",
+                                    ".",     ",",
+                                    "%",     "E+",
+                                    "E-",    "e",
+                                    "+",     "-",
+                                    "\\",    "\"",
+                                    ";",     "d",
+                                    "m",     "y",
+                                    "h",     "n",
+                                    "s",     "q",
+                                    "w",     "c",
+                                    "ttttt", "AM/PM",
+                                    "a/p",   "AMPM",
+                                    "/",     ":",
+                                    "$",     "(",
+                                    " ",     "1",
+                                    "x",     "\xE2\x82\xAC",
+                                    "\xC3",  "\x80",
+                                    "@"};
     const double values[] = {0, -0.0, 5, -5, 0.5, 1234.5678, -1e-17, 1e300, -1e300, 4.9e-324, 45000.75, -700000, 3e6};
     uint32_t state = 12345;
     auto next = [&state] {

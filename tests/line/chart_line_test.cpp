@@ -83,8 +83,8 @@ TEST(ChartLine, ResetBringsNewDefaultMembersAndLeavesOldOnesOutside) {
 
 TEST(ChartLine, AHandlersCaptionIsTheCaptionPlaced) {
     const auto chart = CChartLine::Create();
-    const Subscription subscription = chart->BeforeAxisStepCaption().Subscribe(
-        [](me_Axis axis, int32_t step, std::string& caption) {
+    const Subscription subscription =
+        chart->BeforeAxisStepCaption().Subscribe([](me_Axis axis, int32_t step, std::string& caption) {
             std::string text(axis == axis_X ? "x" : "y");
             text += std::to_string(step);
             text += '=';
@@ -180,8 +180,8 @@ TEST(ChartLine, AResetDuringABuildEndsTheRelayForTheRestOfThatBuild) {
     auto dropped = CChartLine::Create();
     const auto xaml = dropped->Xaml();
     std::weak_ptr<CChartLine> weak = dropped;
-    const Subscription drop = dropped->BeforeAxisStepCaption().Subscribe(
-        [&](me_Axis, int32_t, std::string&) { dropped.reset(); });
+    const Subscription drop =
+        dropped->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { dropped.reset(); });
     EXPECT_NE(xaml->ChartMarkup(), nullptr);
     EXPECT_TRUE(weak.expired());
 }

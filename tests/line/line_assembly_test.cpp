@@ -56,19 +56,22 @@ TEST(LineAssembly, TheLegendListsTheSeriesInOrder) {
     chart->Series()->Item(2)->Caption("second & last");
     chart->Series()->Item(2)->LinePx(5);
     const auto parts = Parts(chart->Xaml()->ChartMarkup());
-    EXPECT_EQ(markup::ToXaml(parts.legend->GetElement("Child")),
-              "<StackPanel xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" Orientation=\"Vertical\">\n"
-              "  <StackPanel Orientation=\"Horizontal\">\n"
-              "    <Line VerticalAlignment=\"Center\" X2=\"20\" Stroke=\"#FF4A7EBB\" StrokeThickness=\"3\" Margin=\"0,0,10,0\" />\n"
-              "    <TextBlock FontFamily=\"Trebuchet MS\" FontSize=\"10.666666666666666\" FontWeight=\"Normal\" "
-              "FontStyle=\"Normal\" TextDecorations=\"None\" Text=\"Series1\" />\n"
-              "  </StackPanel>\n"
-              "  <StackPanel Orientation=\"Horizontal\">\n"
-              "    <Line VerticalAlignment=\"Center\" X2=\"20\" Stroke=\"#FFBE4B48\" StrokeThickness=\"5\" Margin=\"0,0,10,0\" />\n"
-              "    <TextBlock FontFamily=\"Trebuchet MS\" FontSize=\"10.666666666666666\" FontWeight=\"Normal\" "
-              "FontStyle=\"Normal\" TextDecorations=\"None\" Text=\"second &amp; last\" />\n"
-              "  </StackPanel>\n"
-              "</StackPanel>\n");
+    EXPECT_EQ(
+        markup::ToXaml(parts.legend->GetElement("Child")),
+        "<StackPanel xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" Orientation=\"Vertical\">\n"
+        "  <StackPanel Orientation=\"Horizontal\">\n"
+        "    <Line VerticalAlignment=\"Center\" X2=\"20\" Stroke=\"#FF4A7EBB\" StrokeThickness=\"3\" "
+        "Margin=\"0,0,10,0\" />\n"
+        "    <TextBlock FontFamily=\"Trebuchet MS\" FontSize=\"10.666666666666666\" FontWeight=\"Normal\" "
+        "FontStyle=\"Normal\" TextDecorations=\"None\" Text=\"Series1\" />\n"
+        "  </StackPanel>\n"
+        "  <StackPanel Orientation=\"Horizontal\">\n"
+        "    <Line VerticalAlignment=\"Center\" X2=\"20\" Stroke=\"#FFBE4B48\" StrokeThickness=\"5\" "
+        "Margin=\"0,0,10,0\" />\n"
+        "    <TextBlock FontFamily=\"Trebuchet MS\" FontSize=\"10.666666666666666\" FontWeight=\"Normal\" "
+        "FontStyle=\"Normal\" TextDecorations=\"None\" Text=\"second &amp; last\" />\n"
+        "  </StackPanel>\n"
+        "</StackPanel>\n");
     EXPECT_EQ(TypeNames(parts.plot_area->Children()), (std::vector<std::string>{"Polyline", "Polyline"}));
 }
 
@@ -122,8 +125,7 @@ TEST(LineAssembly, AnErrorAmongTheAxesStopsTheEventsWhereItHappens) {
         {"Y ticks of an invalid transparency",
          [](CChartLine& c) { c.Axes(axis_Y)->TickColor()->TransparencyPercent(150); },
          [](CChartLine& c) { c.Axes(axis_Y)->TickColor()->TransparencyPercent(0); }, 11},
-        {"a handler that fails at X step 3",
-         [](CChartLine& c) { c.Title()->Caption("fail"); },
+        {"a handler that fails at X step 3", [](CChartLine& c) { c.Title()->Caption("fail"); },
          [](CChartLine& c) { c.Title()->Caption("New Chart"); }, 4},
     };
     for (const Case& c : cases) {
@@ -132,8 +134,8 @@ TEST(LineAssembly, AnErrorAmongTheAxesStopsTheEventsWhereItHappens) {
         chart->Series()->Add()->DataPoints()->Add(30, 40);
         const std::string good = markup::ToXaml(chart->Xaml()->ChartMarkup());
         std::vector<line_testing::StepEvent> events;
-        const Subscription subscription = chart->BeforeAxisStepCaption().Subscribe(
-            [&](me_Axis axis, int32_t step, std::string& caption) {
+        const Subscription subscription =
+            chart->BeforeAxisStepCaption().Subscribe([&](me_Axis axis, int32_t step, std::string& caption) {
                 events.push_back({axis, step, caption});
                 if (chart->Title()->Caption() == "fail" && axis == axis_X && step == 3)
                     Raise(RuntimeError::InvalidProcedureCall);

@@ -154,7 +154,8 @@ TEST(LineAxes, StepCountsShapeTheGrids) {
         EXPECT_EQ(parts.y_axis->ColumnDefinitions().Count(), 2);
         EXPECT_EQ(parts.y_axis->GetThickness("Margin").Top, c.margin);
         ASSERT_EQ(recorder.events.size(), 11 + count);
-        for (size_t i = 0; i < count; ++i) EXPECT_EQ(recorder.events[11 + i], (StepEvent{axis_Y, int32_t(i), c.y_captions[i]}));
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(recorder.events[11 + i], (StepEvent{axis_Y, int32_t(i), c.y_captions[i]}));
     }
 }
 

@@ -67,8 +67,10 @@ class CaptionRecorder {
 public:
     template <class Source>
     explicit CaptionRecorder(Source& source)
-        : subscription_(source.BeforeAxisStepCaption().Subscribe(
-              [this](me_Axis axis, int32_t step, std::string& caption) { events.push_back({axis, step, caption}); })) {}
+        : subscription_(
+              source.BeforeAxisStepCaption().Subscribe([this](me_Axis axis, int32_t step, std::string& caption) {
+                  events.push_back({axis, step, caption});
+              })) {}
 
     std::vector<StepEvent> events;
 

@@ -27,13 +27,16 @@ struct LineEnds {
     }
 };
 
-double Coordinate(const ElementPtr& line, const char* name) { return line->Has(name) ? line->GetNumber(name) : 0; }
+double Coordinate(const ElementPtr& line, const char* name) {
+    return line->Has(name) ? line->GetNumber(name) : 0;
+}
 
 std::vector<LineEnds> Ends(markup::ElementCollection& lines) {
     std::vector<LineEnds> ends;
     for (const ElementPtr& line : lines)
         if (line->TypeName() == "Line")
-            ends.push_back({Coordinate(line, "X1"), Coordinate(line, "Y1"), Coordinate(line, "X2"), Coordinate(line, "Y2")});
+            ends.push_back(
+                {Coordinate(line, "X1"), Coordinate(line, "Y1"), Coordinate(line, "X2"), Coordinate(line, "Y2")});
     return ends;
 }
 
@@ -58,10 +61,26 @@ TEST(LinePlotArea, GridLinesSitAtEveryStep) {
     };
     // The plot area is 100 px wide (10 steps) and 80 px high (10 steps of 8 px) unless changed.
     const Case cases[] = {
-        {"vertical lines", axis_X, 10, 1,
-         {{0, 0, 0, 80}, {10, 0, 10, 80}, {20, 0, 20, 80}, {30, 0, 30, 80}, {40, 0, 40, 80}, {50, 0, 50, 80},
-          {60, 0, 60, 80}, {70, 0, 70, 80}, {80, 0, 80, 80}, {90, 0, 90, 80}, {100, 0, 100, 80}}},
-        {"horizontal lines", axis_Y, 4, 1, {{0, 0, 100, 0}, {0, 20, 100, 20}, {0, 40, 100, 40}, {0, 60, 100, 60}, {0, 80, 100, 80}}},
+        {"vertical lines",
+         axis_X,
+         10,
+         1,
+         {{0, 0, 0, 80},
+          {10, 0, 10, 80},
+          {20, 0, 20, 80},
+          {30, 0, 30, 80},
+          {40, 0, 40, 80},
+          {50, 0, 50, 80},
+          {60, 0, 60, 80},
+          {70, 0, 70, 80},
+          {80, 0, 80, 80},
+          {90, 0, 90, 80},
+          {100, 0, 100, 80}}},
+        {"horizontal lines",
+         axis_Y,
+         4,
+         1,
+         {{0, 0, 100, 0}, {0, 20, 100, 20}, {0, 40, 100, 40}, {0, 60, 100, 60}, {0, 80, 100, 80}}},
         {"no steps", axis_X, 0, 2, {{0, 0, 0, 80}}},
         {"negative steps", axis_Y, -3, 2, {}},
         {"thickness below one", axis_X, 10, 0, {}},
@@ -125,11 +144,18 @@ TEST(LinePlotArea, WritesThePolylineFragmentCharacterForCharacter) {
         const char* text;
     };
     const Case cases[] = {
-        {"#FF3366CC", 3, {{0, 100}, {50, 75}},
+        {"#FF3366CC",
+         3,
+         {{0, 100}, {50, 75}},
          "<Polyline Stroke='#FF3366CC' StrokeThickness='3'><Polyline.Points> 0 100,  50 75, "
          "</Polyline.Points></Polyline>"},
-        {"#80000000", -2, {}, "<Polyline Stroke='#80000000' StrokeThickness='-2'><Polyline.Points></Polyline.Points></Polyline>"},
-        {"#FF000000", 2147483647, {{-2147483647 - 1, 2147483647}, {-1, 0}},
+        {"#80000000",
+         -2,
+         {},
+         "<Polyline Stroke='#80000000' StrokeThickness='-2'><Polyline.Points></Polyline.Points></Polyline>"},
+        {"#FF000000",
+         2147483647,
+         {{-2147483647 - 1, 2147483647}, {-1, 0}},
          "<Polyline Stroke='#FF000000' StrokeThickness='2147483647'><Polyline.Points> -2147483648 2147483647,  -1 0, "
          "</Polyline.Points></Polyline>"},
     };
@@ -167,7 +193,12 @@ TEST(LinePlotArea, BordersFollowTheirSidesSettings) {
         std::vector<LineEnds> lines;  // W 300, H 200
     };
     const Case cases[] = {
-        {"all four, top first", true, true, true, true, {{0, 0, 300, 0}, {300, 0, 300, 200}, {0, 200, 300, 200}, {0, 0, 0, 200}}},
+        {"all four, top first",
+         true,
+         true,
+         true,
+         true,
+         {{0, 0, 300, 0}, {300, 0, 300, 200}, {0, 200, 300, 200}, {0, 0, 0, 200}}},
         {"none", false, false, false, false, {}},
         {"only the bottom", false, false, true, false, {{0, 200, 300, 200}}},
         {"right and left", false, true, false, true, {{300, 0, 300, 200}, {0, 0, 0, 200}}},

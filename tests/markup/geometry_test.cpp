@@ -58,7 +58,8 @@ TEST(PointList, SameResultThroughTheValueAndThroughAFragment) {
 }
 
 TEST(PathData, ResolvesRelativeAndShorthandCommands) {
-    const PathGeometry g = ParsePathData("F1 M 10,10 h 5 v 5 H 0 V 0 l 1 1 z m 2,2 c 1,0 2,0 3,3 s 1,1 2,2 q 1 1 2 0 t 2 0 A 5 5 30 1 0 9 9");
+    const PathGeometry g = ParsePathData(
+        "F1 M 10,10 h 5 v 5 H 0 V 0 l 1 1 z m 2,2 c 1,0 2,0 3,3 s 1,1 2,2 q 1 1 2 0 t 2 0 A 5 5 30 1 0 9 9");
     EXPECT_EQ(g.fill_rule, FillRule::Nonzero);
     ASSERT_EQ(g.figures.size(), 2u);
     const PathFigure& first = g.figures[0];

@@ -10,9 +10,9 @@ namespace {
 // Property names are found through a hash index: every name of every type must be found as
 // itself, and names that differ in one character, in case or in length must not.
 TEST(PropertyLookup, FindsEveryPropertyOfEveryTypeAndNothingElse) {
-    for (const char* type_name : {"Border", "StackPanel", "Grid", "Canvas", "UniformGrid", "TextBlock", "Line",
-                                  "Ellipse", "Rectangle", "Path", "Polyline", "ColumnDefinition", "RowDefinition",
-                                  "SolidColorBrush"}) {
+    for (const char* type_name :
+         {"Border", "StackPanel", "Grid", "Canvas", "UniformGrid", "TextBlock", "Line", "Ellipse", "Rectangle", "Path",
+          "Polyline", "ColumnDefinition", "RowDefinition", "SolidColorBrush"}) {
         SCOPED_TRACE(type_name);
         const TypeInfo* type = FindType(type_name);
         ASSERT_NE(type, nullptr);

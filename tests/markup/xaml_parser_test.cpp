@@ -16,11 +16,11 @@ constexpr const char* kNamespace = "xmlns=\"http://schemas.microsoft.com/winfx/2
 TEST(XamlParser, SliceFragmentKeepsItsDataText) {
     const std::string data = "M 50,50 L 150,50 L 120.71068,120.71068  L 121,121 L 50.00000,150.00000 Z";
     const ElementPtr path = GetMarkupContext().Parse(
-        "<Path Name='Slice1' Stroke='#FF000000' StrokeThickness='1px' Fill='#FF4A7EBB' Data='" + data +
-        "' />\r\n");
-    EXPECT_EQ(ToXaml(path), std::string("<Path ") + kNamespace +
-                                " Name=\"Slice1\" Stroke=\"#FF000000\" StrokeThickness=\"1\" Fill=\"#FF4A7EBB\" Data=\"" +
-                                data + "\" />\n");
+        "<Path Name='Slice1' Stroke='#FF000000' StrokeThickness='1px' Fill='#FF4A7EBB' Data='" + data + "' />\r\n");
+    EXPECT_EQ(ToXaml(path),
+              std::string("<Path ") + kNamespace +
+                  " Name=\"Slice1\" Stroke=\"#FF000000\" StrokeThickness=\"1\" Fill=\"#FF4A7EBB\" Data=\"" + data +
+                  "\" />\n");
 
     const PathGeometry& geometry = path->GetPathData("Data");
     ASSERT_EQ(geometry.figures.size(), 1u);

@@ -27,17 +27,25 @@ namespace {
 
 using markup::ElementPtr;
 using test::ChildrenOfType;
-using testing_support::ErrorNumber;
 using test::Parts;
 using test::PieOf;
 using test::PieTree;
+using testing_support::ErrorNumber;
 
-PieTree Build(CChartPie& pie) { return Parts(pie.Xaml()->ChartMarkup()); }
+PieTree Build(CChartPie& pie) {
+    return Parts(pie.Xaml()->ChartMarkup());
+}
 
-std::vector<ElementPtr> Paths(const PieTree& tree) { return ChildrenOfType(*tree.canvas, "Path"); }
-std::vector<ElementPtr> Ellipses(const PieTree& tree) { return ChildrenOfType(*tree.canvas, "Ellipse"); }
+std::vector<ElementPtr> Paths(const PieTree& tree) {
+    return ChildrenOfType(*tree.canvas, "Path");
+}
+std::vector<ElementPtr> Ellipses(const PieTree& tree) {
+    return ChildrenOfType(*tree.canvas, "Ellipse");
+}
 
-const std::string& DataOf(const ElementPtr& path) { return path->GetPathData("Data").source; }
+const std::string& DataOf(const ElementPtr& path) {
+    return path->GetPathData("Data").source;
+}
 
 int32_t ColorOf(const ElementPtr& brush) {
     if (!brush) return 0;  // no brush
@@ -45,7 +53,9 @@ int32_t ColorOf(const ElementPtr& brush) {
 }
 
 // ARGB of the kit from an opaque OLE colour.
-int32_t Opaque(OleColor color) { return static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(color)); }
+int32_t Opaque(OleColor color) {
+    return static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(color));
+}
 
 TEST(PieMarkup, PieWithoutSlicesFailsWith91AndKeepsTheHandlerObject) {
     const auto other = PieOf({90});
@@ -137,11 +147,15 @@ TEST(PieMarkup, RingsRimAndHoleAreCentredOnThePie) {
     const int32_t white = Opaque(0xFFFFFF), page = 0x801E140A, chart = Opaque(Rgb(40, 50, 60));
     const int32_t border = Opaque(Rgb(200, 0, 0)), black = Opaque(0);
     const Case cases[] = {
-        {200, -50, 50, white, false, 0},   {200, -50, 50, page, false, 0},
-        {200, -50, 50, chart, false, 0},   {100, 0, 1, border, false, 0},
+        {200, -50, 50, white, false, 0},
+        {200, -50, 50, page, false, 0},
+        {200, -50, 50, chart, false, 0},
+        {100, 0, 1, border, false, 0},
         // 25.5 rounds to the even 26.
-        {49, 26, 0, black, true, white},   {49, 26, 0, black, true, page},
-        {49, 26, 0, black, true, chart},   {50, 25, 1, border, true, 0},
+        {49, 26, 0, black, true, white},
+        {49, 26, 0, black, true, page},
+        {49, 26, 0, black, true, chart},
+        {50, 25, 1, border, true, 0},
     };
     for (size_t i = 0; i < ellipses.size(); ++i) {
         SCOPED_TRACE(i);
@@ -161,10 +175,11 @@ TEST(PieMarkup, RingsRimAndHoleAreCentredOnThePie) {
     // The hole's outline has a fully transparent fill: no brush.
     EXPECT_EQ(ellipses[7]->GetElement("Fill"), nullptr);
     const std::string xaml = markup::ToXaml(*ellipses[7]);
-    EXPECT_EQ(xaml, "<Ellipse xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
-                    "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" Width=\"50\" Height=\"50\" "
-                    "Stroke=\"#FFC80000\" StrokeThickness=\"1\" Fill=\"{x:Null}\" Canvas.Left=\"25\" "
-                    "Canvas.Top=\"25\" />\n");
+    EXPECT_EQ(xaml,
+              "<Ellipse xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+              "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" Width=\"50\" Height=\"50\" "
+              "Stroke=\"#FFC80000\" StrokeThickness=\"1\" Fill=\"{x:Null}\" Canvas.Left=\"25\" "
+              "Canvas.Top=\"25\" />\n");
 }
 
 TEST(PieMarkup, FirstSlicePathAtDiameter100) {
@@ -240,7 +255,8 @@ TEST(PieMarkup, SlicesStartWhereTheDisplayedArcsBeforeThemEnd) {
     for (size_t k = 1; k <= display.size(); ++k) {
         SCOPED_TRACE(k);
         float start = 0;
-        for (size_t j = 1; j < k; ++j) start = static_cast<float>(static_cast<double>(start) + display[j - 1]->Degrees());
+        for (size_t j = 1; j < k; ++j)
+            start = static_cast<float>(static_cast<double>(start) + display[j - 1]->Degrees());
         details::SliceFigure figure;
         figure.Position = static_cast<int32_t>(k);
         figure.StartDegrees = start;
@@ -288,8 +304,9 @@ TEST(PieMarkup, HoverHandlersCalledDirectlyChangeNothing) {
     markup::RoutedEventArgs args{markup::RoutedEvent::MouseLeave, slice};
     pie->Xaml()->SliceOver(slice, args);
     pie->Xaml()->SliceOut(nullptr, args);
-    EXPECT_EQ(markup::ToXaml(slice), "<Path xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
-                                     "Name=\"Slice1\" />\n");
+    EXPECT_EQ(markup::ToXaml(slice),
+              "<Path xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+              "Name=\"Slice1\" />\n");
     EXPECT_EQ(markup::ToXaml(pie->Xaml()->ChartMarkup()), before);
 }
 
@@ -403,10 +420,11 @@ TEST(PieMarkup, LegendRowLayout) {
     EXPECT_EQ(grid->RowDefinitions().Count(), 2);
     const auto rows = LegendRows(tree);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(markup::ToXaml(*rows[1].swatch),
-              "<Border xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" VerticalAlignment=\"Center\" "
-              "Width=\"10\" Height=\"10\" Background=\"#80BE4B48\" BorderBrush=\"#FF090807\" "
-              "BorderThickness=\"1,1,1,1\" Margin=\"0,0,10,0\" Grid.Column=\"0\" Grid.Row=\"1\" />\n");
+    EXPECT_EQ(
+        markup::ToXaml(*rows[1].swatch),
+        "<Border xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" VerticalAlignment=\"Center\" "
+        "Width=\"10\" Height=\"10\" Background=\"#80BE4B48\" BorderBrush=\"#FF090807\" "
+        "BorderThickness=\"1,1,1,1\" Margin=\"0,0,10,0\" Grid.Column=\"0\" Grid.Row=\"1\" />\n");
     EXPECT_EQ(markup::ToXaml(*rows[1].caption),
               "<TextBlock xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" FontFamily=\"Georgia\" "
               "FontSize=\"16\" FontWeight=\"Normal\" FontStyle=\"Italic\" TextDecorations=\"None\" Text=\"Slice 2\" "
@@ -450,7 +468,8 @@ TEST(PieMarkup, LegendEndsWithTheCombinedSlice) {
     EXPECT_EQ(rows[3].caption->GetText("Text"), "Small ones");
     EXPECT_EQ(ColorOf(rows[3].swatch->GetElement("Background")), Opaque(Rgb(1, 2, 3)));
     // 13 degrees of a full circle.
-    EXPECT_EQ(rows[3].percent->GetText("Text"), SingleToText(ConvertArc(13, arcunits_Degrees, arcunits_Percent)) + " %");
+    EXPECT_EQ(rows[3].percent->GetText("Text"),
+              SingleToText(ConvertArc(13, arcunits_Degrees, arcunits_Percent)) + " %");
 }
 
 // The slice paths keep their points whatever the separator: a comma there would split coordinates.

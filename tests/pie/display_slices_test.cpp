@@ -17,8 +17,8 @@
 namespace plotwick {
 namespace {
 
-using testing_support::ErrorNumber;
 using test::PieOf;
+using testing_support::ErrorNumber;
 
 // "Slice 2, Slice 4, Other 13": the captions of the display list with the arcs of its entries.
 std::string Describe(const std::vector<std::shared_ptr<CSlice>>& display) {
@@ -57,13 +57,18 @@ TEST(DisplaySlices, CombinesSmallSlicesAndTakesBackTheLargestDownToTheMinimum) {
          "Slice 2 200, Slice 3 8, Slice 4 100, Slice 5 47, Other 5"},
         {"minimum 5 takes back both, the first in front", five, 10, 5,
          "Slice 1 5, Slice 2 200, Slice 3 8, Slice 4 100, Slice 5 47"},
-        {"the slice taken back goes after the earlier added ones", {100, 200, 5, 8}, 10, 3,
+        {"the slice taken back goes after the earlier added ones",
+         {100, 200, 5, 8},
+         10,
+         3,
          "Slice 1 100, Slice 2 200, Slice 4 8, Other 5"},
-        {"all small: the three largest in list order", {1, 4, 2, 5, 3}, 10, 3,
+        {"all small: the three largest in list order",
+         {1, 4, 2, 5, 3},
+         10,
+         3,
          "Slice 2 4, Slice 4 5, Slice 5 3, Other 3"},
         {"two small slices are both shown", {1, 2}, 10, 3, "Slice 1 1, Slice 2 2"},
-        {"at the threshold is combined", {10, 100, 100, 100}, 10, 3,
-         "Slice 2 100, Slice 3 100, Slice 4 100, Other 10"},
+        {"at the threshold is combined", {10, 100, 100, 100}, 10, 3, "Slice 2 100, Slice 3 100, Slice 4 100, Other 10"},
         {"nothing small: no combined slice", {50, 60}, 10, 3, "Slice 1 50, Slice 2 60"},
         {"equal arcs: the earliest is taken back first", {6, 6, 6, 100}, 10, 2, "Slice 1 6, Slice 4 100, Other 12"},
         {"a negative minimum takes nothing back", {5, 100}, 10, -4, "Slice 2 100, Other 5"},
@@ -81,7 +86,7 @@ TEST(DisplaySlices, ThresholdIsComparedInItsOwnUnits) {
 
     // Units outside the enumeration compare each arc in the unit it was given in.
     const auto pie = CChartPie::Create();
-    pie->Slices()->Add()->Percent(8);   // 28.8 degrees
+    pie->Slices()->Add()->Percent(8);  // 28.8 degrees
     pie->Slices()->Add()->Degrees(20);
     CSliceOther& other = *pie->Slices()->OtherSlice();
     other.Enabled(true);
@@ -208,7 +213,8 @@ Reference ReferenceDisplay(CSlices& slices) {
     }
     reference.has_combined = !combined.empty();
     for (const auto& slice : combined)
-        reference.combined_degrees = static_cast<float>(static_cast<double>(reference.combined_degrees) + slice->Degrees());
+        reference.combined_degrees =
+            static_cast<float>(static_cast<double>(reference.combined_degrees) + slice->Degrees());
     return reference;
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 using testing_support::ErrorNumber;
 
-std::shared_ptr<CSlices> NewSlices() { return CChartPie::Create()->Slices(); }
+std::shared_ptr<CSlices> NewSlices() {
+    return CChartPie::Create()->Slices();
+}
 
 TEST(Slices, NewListIsEmptyWithDefaultOutlineAndOtherSettings) {
     const auto slices = NewSlices();

@@ -44,9 +44,13 @@ void ForEachStep(int32_t last, Body&& body) {
 
 }  // namespace
 
-double SingleBarMarkup::StepValue() const { return details::StepValue(*chart_.value_axis); }
+double SingleBarMarkup::StepValue() const {
+    return details::StepValue(*chart_.value_axis);
+}
 
-int32_t SingleBarMarkup::PixelsPerStep() const { return details::PixelsPerStep(*chart_.value_axis); }
+int32_t SingleBarMarkup::PixelsPerStep() const {
+    return details::PixelsPerStep(*chart_.value_axis);
+}
 
 int32_t SingleBarMarkup::ValueToPixel(double value) const {
     return details::ValueOffsetPx(*chart_.value_axis, value);
@@ -91,8 +95,8 @@ ElementPtr SingleBarMarkup::ChartMarkup() const {
     title_text->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
     title_text->Set("VerticalAlignment", markup::VerticalAlignment_Center);
     title_text->Set("Margin", title_margin);
-    title_text->Set("Padding", CreateThickness(title->PaddingLeftPx(), title->PaddingTopPx(),
-                                               title->PaddingRightPx(), title->PaddingBottomPx()));
+    title_text->Set("Padding", CreateThickness(title->PaddingLeftPx(), title->PaddingTopPx(), title->PaddingRightPx(),
+                                               title->PaddingBottomPx()));
     title_box->Set("Child", title_text);
     stack->Children().Add(title_box);
 
@@ -276,9 +280,10 @@ ElementPtr SingleBarMarkup::CreateDataBorders() const {
     frame->Set("HorizontalAlignment", markup::HorizontalAlignment_Stretch);
     frame->Set("VerticalAlignment", markup::VerticalAlignment_Stretch);
     frame->Set("BorderBrush", borders.DataBorder(border_Left)->Color()->MarkupColorBrush());
-    frame->Set("BorderThickness",
-               CreateThickness(borders.DataBorder(border_Left)->WidthPx(), borders.DataBorder(border_Top)->WidthPx(),
-                               borders.DataBorder(border_Right)->WidthPx(), borders.DataBorder(border_Bottom)->WidthPx()));
+    frame->Set(
+        "BorderThickness",
+        CreateThickness(borders.DataBorder(border_Left)->WidthPx(), borders.DataBorder(border_Top)->WidthPx(),
+                        borders.DataBorder(border_Right)->WidthPx(), borders.DataBorder(border_Bottom)->WidthPx()));
     return frame;
 }
 

@@ -14,9 +14,13 @@ namespace plotwick::details {
 
 using markup::ElementPtr;
 
-double LineMarkup::StepValue(me_Axis axis) const { return plotwick::details::StepValue(*chart_->Axes[axis]); }
+double LineMarkup::StepValue(me_Axis axis) const {
+    return plotwick::details::StepValue(*chart_->Axes[axis]);
+}
 
-int32_t LineMarkup::PixelsPerStep(me_Axis axis) const { return details::PixelsPerStep(*chart_->Axes[axis]); }
+int32_t LineMarkup::PixelsPerStep(me_Axis axis) const {
+    return details::PixelsPerStep(*chart_->Axes[axis]);
+}
 
 int32_t LineMarkup::ValueToPixel(me_Axis axis, double value) const {
     const CAxis& settings = *chart_->Axes[axis];

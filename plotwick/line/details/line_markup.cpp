@@ -108,8 +108,8 @@ ElementPtr LineMarkup::CreateLegend() const {
     box->Set("Background", legend.Backcolor()->MarkupColorBrush());
     box->Set("Margin", context.CreateThickness(legend.MarginLeftPx(), legend.MarginTopPx(), legend.MarginRightPx(),
                                                legend.MarginBottomPx()));
-    box->Set("Padding", context.CreateThickness(legend.PaddingLeftPx(), legend.PaddingTopPx(),
-                                                legend.PaddingRightPx(), legend.PaddingBottomPx()));
+    box->Set("Padding", context.CreateThickness(legend.PaddingLeftPx(), legend.PaddingTopPx(), legend.PaddingRightPx(),
+                                                legend.PaddingBottomPx()));
     const int32_t roundness = legend.BorderRoundnessPx();
     box->Set("CornerRadius", context.CreateThickness(roundness, roundness, roundness, roundness));
     box->Set("VerticalAlignment", markup::VerticalAlignment_Center);

@@ -92,18 +92,22 @@ ElementPtr LineMarkup::CreateDataBorderLine(me_BorderSide side) const {
     const int32_t width = chart_->Axes[axis_X]->MagnitudePx();
     const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
     switch (side) {
-    case border_Top: line->Set("X2", width); break;
-    case border_Right:
-        line->Set("X1", width);
-        line->Set("X2", width);
-        line->Set("Y2", height);
-        break;
-    case border_Bottom:
-        line->Set("Y1", height);
-        line->Set("X2", width);
-        line->Set("Y2", height);
-        break;
-    case border_Left: line->Set("Y2", height); break;
+        case border_Top:
+            line->Set("X2", width);
+            break;
+        case border_Right:
+            line->Set("X1", width);
+            line->Set("X2", width);
+            line->Set("Y2", height);
+            break;
+        case border_Bottom:
+            line->Set("Y1", height);
+            line->Set("X2", width);
+            line->Set("Y2", height);
+            break;
+        case border_Left:
+            line->Set("Y2", height);
+            break;
     }
     line->Set("Stroke", border.Color()->MarkupColorBrush());
     line->Set("StrokeThickness", border.WidthPx());

@@ -33,6 +33,8 @@ void PolylineText::Append(std::string_view text) noexcept {
     end_ += text.size();
 }
 
-void PolylineText::Integer(int32_t value) noexcept { end_ = std::to_chars(end_, end_ + kMaxInteger, value).ptr; }
+void PolylineText::Integer(int32_t value) noexcept {
+    end_ = std::to_chars(end_, end_ + kMaxInteger, value).ptr;
+}
 
 }  // namespace plotwick::details

@@ -7,8 +7,12 @@
 namespace plotwick::markup::details {
 
 namespace {
-bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 // Charts write whole pixels, so most numbers are short integers: read those directly, exactly,
 // and leave everything else (fractions, exponents, long digit runs) to from_chars.

@@ -10,9 +10,9 @@ namespace {
 constexpr EnumName kHorizontalAlignment[] = {{0, "Left"}, {1, "Center"}, {2, "Right"}, {3, "Stretch"}};
 constexpr EnumName kVerticalAlignment[] = {{0, "Top"}, {1, "Center"}, {2, "Bottom"}, {3, "Stretch"}};
 constexpr EnumName kOrientation[] = {{0, "Horizontal"}, {1, "Vertical"}};
-constexpr EnumName kFontWeight[] = {{100, "Thin"},     {200, "ExtraLight"}, {300, "Light"},
-                                    {400, "Normal"},   {500, "Medium"},     {600, "SemiBold"},
-                                    {700, "Bold"},     {800, "ExtraBold"},  {900, "Black"}};
+constexpr EnumName kFontWeight[] = {{100, "Thin"},   {200, "ExtraLight"}, {300, "Light"},
+                                    {400, "Normal"}, {500, "Medium"},     {600, "SemiBold"},
+                                    {700, "Bold"},   {800, "ExtraBold"},  {900, "Black"}};
 constexpr EnumName kFontStyle[] = {{0, "Normal"}, {1, "Italic"}, {2, "Oblique"}};
 constexpr EnumName kTextDecorations[] = {
     {0, "None"}, {1, "Underline"}, {2, "Strikethrough"}, {3, "OverLine"}, {4, "Baseline"}};
@@ -80,22 +80,30 @@ constexpr PropertyInfo DefWidth{"Width", K::GridLength};
 constexpr PropertyInfo DefHeight{"Height", K::GridLength};
 constexpr PropertyInfo Color{"Color", K::Color};
 
-#define PLOTWICK_ELEMENT_PROPERTIES                                                                \
-    &Name, &Width, &Height, &MinWidth, &MinHeight, &MaxWidth, &MaxHeight, &Margin, &HAlign, &VAlign, \
-        &ClipToBounds, &Opacity, &GridRow, &GridColumn, &GridRowSpan, &GridColumnSpan, &CanvasLeft,  \
-        &CanvasTop
+#define PLOTWICK_ELEMENT_PROPERTIES                                                                                 \
+    &Name, &Width, &Height, &MinWidth, &MinHeight, &MaxWidth, &MaxHeight, &Margin, &HAlign, &VAlign, &ClipToBounds, \
+        &Opacity, &GridRow, &GridColumn, &GridRowSpan, &GridColumnSpan, &CanvasLeft, &CanvasTop
 #define PLOTWICK_SHAPE_PROPERTIES PLOTWICK_ELEMENT_PROPERTIES, &Stroke, &StrokeThickness, &Fill
 
-constexpr const PropertyInfo* kBorder[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background,  &BorderBrush,
-                                           &BorderThickness, &CornerRadius, &Padding, &Child};
+constexpr const PropertyInfo* kBorder[] = {
+    PLOTWICK_ELEMENT_PROPERTIES, &Background, &BorderBrush, &BorderThickness, &CornerRadius, &Padding, &Child};
 constexpr const PropertyInfo* kStackPanel[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background, &OrientationP};
 constexpr const PropertyInfo* kPanel[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background};
 constexpr const PropertyInfo* kUniformGrid[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background, &Rows, &Columns,
                                                 &FirstColumn};
-constexpr const PropertyInfo* kTextBlock[] = {
-    PLOTWICK_ELEMENT_PROPERTIES, &Text,           &Foreground,   &Background,    &FontFamily,
-    &FontSize,                   &FontWeight,     &FontStyleP,   &TextDecorationsP, &TextAlignmentP,
-    &TextWrappingP,              &TextTrimmingP,  &Padding};
+constexpr const PropertyInfo* kTextBlock[] = {PLOTWICK_ELEMENT_PROPERTIES,
+                                              &Text,
+                                              &Foreground,
+                                              &Background,
+                                              &FontFamily,
+                                              &FontSize,
+                                              &FontWeight,
+                                              &FontStyleP,
+                                              &TextDecorationsP,
+                                              &TextAlignmentP,
+                                              &TextWrappingP,
+                                              &TextTrimmingP,
+                                              &Padding};
 constexpr const PropertyInfo* kLine[] = {PLOTWICK_SHAPE_PROPERTIES, &X1, &Y1, &X2, &Y2};
 constexpr const PropertyInfo* kEllipse[] = {PLOTWICK_SHAPE_PROPERTIES};
 constexpr const PropertyInfo* kRectangle[] = {PLOTWICK_SHAPE_PROPERTIES, &RadiusX, &RadiusY};
@@ -198,9 +206,12 @@ const PropertyInfo* FindProperty(const TypeInfo& type, std::string_view name) {
 
 std::string_view CollectionName(CollectionKind kind) {
     switch (kind) {
-    case CollectionKind::Children: return "Children";
-    case CollectionKind::ColumnDefinitions: return "ColumnDefinitions";
-    case CollectionKind::RowDefinitions: return "RowDefinitions";
+        case CollectionKind::Children:
+            return "Children";
+        case CollectionKind::ColumnDefinitions:
+            return "ColumnDefinitions";
+        case CollectionKind::RowDefinitions:
+            return "RowDefinitions";
     }
     return {};
 }

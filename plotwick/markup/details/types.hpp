@@ -8,15 +8,15 @@ namespace plotwick::markup::details {
 
 // What a property accepts; it also decides how the value is parsed from and written to XAML.
 enum class ValueKind : uint8_t {
-    Integer,      // int32_t
-    Number,       // double; integers are accepted and widened
+    Integer,  // int32_t
+    Number,   // double; integers are accepted and widened
     Boolean,
-    Text,         // std::string
+    Text,  // std::string
     Thickness,
-    Brush,        // a SolidColorBrush element, or null for no brush
-    Color,        // int32_t: alpha in the top byte, then blue, green, red in the low byte
-    Content,      // a child element
-    GridLength,   // integers and doubles are accepted as pixels
+    Brush,       // a SolidColorBrush element, or null for no brush
+    Color,       // int32_t: alpha in the top byte, then blue, green, red in the low byte
+    Content,     // a child element
+    GridLength,  // integers and doubles are accepted as pixels
     PathData,
     Points,
     Enumeration,  // int32_t with a table of names
@@ -39,8 +39,8 @@ struct TypeInfo {
     std::string_view name;
     std::span<const PropertyInfo* const> properties;
     bool has_children = false;
-    bool has_definitions = false;  // ColumnDefinitions and RowDefinitions
-    bool is_ui_element = true;     // takes the attached Grid and Canvas settings
+    bool has_definitions = false;           // ColumnDefinitions and RowDefinitions
+    bool is_ui_element = true;              // takes the attached Grid and Canvas settings
     const PropertyInfo* content = nullptr;  // the property that child XAML content sets
 };
 

@@ -1,7 +1,7 @@
 #include <plotwick/pie/details/display_slices.hpp>
 
 #include <algorithm>
-#include <cmath>    // std::isnan
+#include <cmath>  // std::isnan
 #include <cstddef>
 #include <cstdint>
 #include <numeric>  // std::iota
@@ -16,7 +16,9 @@ namespace {
 using SlicePtr = std::shared_ptr<CSlice>;
 using SliceList = std::vector<SlicePtr>;
 
-bool ByAddedID(const SlicePtr& a, const SlicePtr& b) { return a->AddedID() < b->AddedID(); }
+bool ByAddedID(const SlicePtr& a, const SlicePtr& b) {
+    return a->AddedID() < b->AddedID();
+}
 
 // Takes back `count` combined slices, largest arc first (the earliest of equal arcs first), and
 // puts each in front of the first shown slice with a larger AddedID, or at the end.
@@ -36,7 +38,8 @@ void TakeBack(SliceList& shown, SliceList& combined, size_t count) {
             size_t best = i;
             for (size_t j = i + 1; j < order.size(); ++j)
                 if (degrees[order[j]] > degrees[order[best]]) best = j;
-            std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(best),
+            std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i),
+                        order.begin() + static_cast<std::ptrdiff_t>(best),
                         order.begin() + static_cast<std::ptrdiff_t>(best) + 1);
         }
     }

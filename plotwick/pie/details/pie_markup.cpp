@@ -18,7 +18,9 @@ using markup::ElementPtr;
 
 namespace {
 
-markup::Thickness Uniform(int32_t px) { return CreateThickness(px, px, px, px); }
+markup::Thickness Uniform(int32_t px) {
+    return CreateThickness(px, px, px, px);
+}
 
 // The general text of a single with the decimal separator of the format settings.
 std::string PercentText(float percent) {
@@ -42,8 +44,7 @@ ElementPtr PieMarkup::ChartMarkup() {
     // The pie chart leaves out the page's chart margins.
     auto frame = context.Create("Border");
     frame->Set("Padding", CreateThickness(chart.Page->ChartPaddingLeftPx(), chart.Page->ChartPaddingTopPx(),
-                                                  chart.Page->ChartPaddingRightPx(),
-                                                  chart.Page->ChartPaddingBottomPx()));
+                                          chart.Page->ChartPaddingRightPx(), chart.Page->ChartPaddingBottomPx()));
     frame->Set("CornerRadius", Uniform(chart.Page->ChartBorderRoundnessPx()));
     frame->Set("VerticalAlignment", markup::VerticalAlignment_Center);
     frame->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
@@ -102,7 +103,9 @@ ElementPtr PieMarkup::ChartMarkup() {
     return page;
 }
 
-int32_t PieMarkup::RadiusPx() const { return chart_.DiameterPx / 2; }
+int32_t PieMarkup::RadiusPx() const {
+    return chart_.DiameterPx / 2;
+}
 
 std::string PieMarkup::SliceXaml(int32_t position) {
     const auto& display = Display();
@@ -132,7 +135,7 @@ ElementPtr PieMarkup::CreateTitle() const {
     const CTitle& title = *chart_.Title;
     const auto margin = [&] {
         return CreateThickness(title.MarginLeftPx(), title.MarginTopPx(), title.MarginRightPx(),
-                                       title.MarginBottomPx());
+                               title.MarginBottomPx());
     };
 
     auto box = context.Create("Border");
@@ -150,7 +153,7 @@ ElementPtr PieMarkup::CreateTitle() const {
     text->Set("VerticalAlignment", markup::VerticalAlignment_Center);
     text->Set("Margin", margin());
     text->Set("Padding", CreateThickness(title.PaddingLeftPx(), title.PaddingTopPx(), title.PaddingRightPx(),
-                                                 title.PaddingBottomPx()));
+                                         title.PaddingBottomPx()));
 
     box->Set("Child", text);
     return box;
@@ -165,9 +168,9 @@ ElementPtr PieMarkup::CreateLegend() {
     box->Set("BorderThickness", Uniform(legend.BorderPx()));
     box->Set("Background", legend.Backcolor()->MarkupColorBrush());
     box->Set("Margin", CreateThickness(legend.MarginLeftPx(), legend.MarginTopPx(), legend.MarginRightPx(),
-                                               legend.MarginBottomPx()));
-    box->Set("Padding", CreateThickness(legend.PaddingLeftPx(), legend.PaddingTopPx(),
-                                                legend.PaddingRightPx(), legend.PaddingBottomPx()));
+                                       legend.MarginBottomPx()));
+    box->Set("Padding", CreateThickness(legend.PaddingLeftPx(), legend.PaddingTopPx(), legend.PaddingRightPx(),
+                                        legend.PaddingBottomPx()));
     box->Set("CornerRadius", Uniform(legend.BorderRoundnessPx()));
     box->Set("VerticalAlignment", markup::VerticalAlignment_Center);
 

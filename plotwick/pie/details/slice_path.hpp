@@ -28,13 +28,13 @@ SliceSegments SegmentsOf(float arc_degrees);
 
 // What the Path fragment of one displayed slice says.
 struct SliceFigure {
-    int32_t Position = 1;     // 1-based display position: the element is named "Slice" and this
-    float StartDegrees = 0;   // where the slice starts
-    SliceSegments Segments;   // from SegmentsOf of its arc
+    int32_t Position = 1;    // 1-based display position: the element is named "Slice" and this
+    float StartDegrees = 0;  // where the slice starts
+    SliceSegments Segments;  // from SegmentsOf of its arc
     int32_t DiameterPx = 0;
-    std::string Outline;      // the Stroke and StrokeThickness attributes, or empty
-    std::string FillColor;    // #AARRGGBB
-    bool Closed = false;      // the last displayed slice closes back to the centre
+    std::string Outline;    // the Stroke and StrokeThickness attributes, or empty
+    std::string FillColor;  // #AARRGGBB
+    bool Closed = false;    // the last displayed slice closes back to the centre
 };
 
 // The outline attributes of a slice: Stroke='#AARRGGBB' StrokeThickness='1px'.
