@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <plotwick/bar/chart_single_bar.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 
+#include "support/golden.hpp"
+
 namespace plotwick {
 namespace {
 
-// Compares the XAML with tests/bar/golden/<name>.xaml; PLOTWICK_UPDATE_GOLDEN=1 rewrites the file.
-void ExpectGolden(const std::string& name, const std::string& xaml) {
-    const std::string path = std::string(PLOTWICK_TEST_DATA) + "/bar/golden/" + name + ".xaml";
-    if (const char* update = std::getenv("PLOTWICK_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << xaml;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "missing golden file " << path;
-    std::ostringstream expected;
-    expected << file.rdbuf();
-    EXPECT_EQ(xaml, expected.str()) << "differs from " << path;
-}
+using testing_support::ExpectGolden;
 
 // Four captioned bars on the default axis and styling.
 TEST(BarGolden, QuarterlyBars) {
@@ -36,7 +23,7 @@ TEST(BarGolden, QuarterlyBars) {
         bar->Value(values[i]);
         bar->Caption(std::string("Q").append(std::to_string(i + 1)));
     }
-    ExpectGolden("quarterly_bars", markup::ToXaml(chart->Xaml()->ChartMarkup()));
+    ExpectGolden("bar", "quarterly_bars", markup::ToXaml(chart->Xaml()->ChartMarkup()));
 }
 
 // A styled chart over a range around zero: grid lines, a decimal format, a rewritten caption, bars
@@ -82,7 +69,7 @@ TEST(BarGolden, StyledRangeAroundZero) {
     }
     bars->Bar(2)->BorderWidthPx(0);
     bars->Bar(2)->FillColor()->TransparencyPercent(25);
-    ExpectGolden("styled_range_around_zero", markup::ToXaml(chart->Xaml()->ChartMarkup()));
+    ExpectGolden("bar", "styled_range_around_zero", markup::ToXaml(chart->Xaml()->ChartMarkup()));
 }
 
 }  // namespace

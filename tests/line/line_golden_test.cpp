@@ -2,32 +2,19 @@
 // instead of comparing; review every change before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <plotwick/core/font.hpp>
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 
+#include "support/golden.hpp"
+
 namespace plotwick {
 namespace {
 
-void ExpectGolden(const std::string& name, const std::string& xaml) {
-    const std::string path = std::string(PLOTWICK_TEST_DATA) + "/line/golden/" + name + ".xaml";
-    const char* update = std::getenv("PLOTWICK_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << xaml;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "missing golden file " << path;
-    std::ostringstream expected;
-    expected << file.rdbuf();
-    EXPECT_EQ(xaml, expected.str()) << "the tree differs from " << path;
-}
+using testing_support::ExpectGolden;
 
 // Two series of three points on the default axes, with grid lines on both axes: the common case.
 TEST(LineGolden, TwoSeriesOnTheDefaultAxesWithGridLines) {
@@ -45,7 +32,7 @@ TEST(LineGolden, TwoSeriesOnTheDefaultAxesWithGridLines) {
     south->DataPoints()->Add(0, 80);
     south->DataPoints()->Add(37.5, 10);
     south->DataPoints()->Add(100, 55);
-    ExpectGolden("two_series_default_axes", markup::ToXaml(chart->Xaml()->ChartMarkup()));
+    ExpectGolden("line", "two_series_default_axes", markup::ToXaml(chart->Xaml()->ChartMarkup()));
 }
 
 // A range around zero in four steps with one decimal, all four borders, a half transparent thick
@@ -90,7 +77,7 @@ TEST(LineGolden, StyledChartAroundZeroWithRewrittenCaptions) {
             if (axis == axis_X && step > 0 && step < 4) caption.clear();
             if (axis == axis_Y && step == 2) caption = "zero";
         });
-    ExpectGolden("styled_around_zero", markup::ToXaml(chart->Xaml()->ChartMarkup()));
+    ExpectGolden("line", "styled_around_zero", markup::ToXaml(chart->Xaml()->ChartMarkup()));
 }
 
 }  // namespace

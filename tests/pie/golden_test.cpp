@@ -1,10 +1,7 @@
 // Whole pie trees against reviewed XAML files under tests/pie/golden. PLOTWICK_UPDATE_GOLDEN=1
 // rewrites the files from the current output; review the difference before committing it.
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,34 +9,21 @@
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/font.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
+
 #include <plotwick/pie/chart_pie.hpp>
 
 #include "pie_test_support.hpp"
+#include "support/golden.hpp"
 
 namespace plotwick {
 namespace {
 
-std::string GoldenPath(const std::string& name) {
-    return std::string(PLOTWICK_TEST_DATA) + "/pie/golden/" + name + ".xaml";
-}
-
-void ExpectGolden(const std::string& name, const std::string& xaml) {
-    const std::string path = GoldenPath(name);
-    if (const char* update = std::getenv("PLOTWICK_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << xaml;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "no golden file " << path << " (PLOTWICK_UPDATE_GOLDEN=1 writes it)";
-    std::ostringstream expected;
-    expected << file.rdbuf();
-    EXPECT_EQ(xaml, expected.str()) << "differs from " << path;
-}
+using testing_support::ExpectGolden;
 
 // The default chart with three slices making a full circle.
 TEST(PieGolden, QuartersAndAHalf) {
     const auto pie = test::PieOf({90, 180, 90});
-    ExpectGolden("quarters", markup::ToXaml(pie->Xaml()->ChartMarkup()));
+    ExpectGolden("pie", "quarters", markup::ToXaml(pie->Xaml()->ChartMarkup()));
 }
 
 // Slices given in three units totalling 270 degrees, an odd diameter, a styled title and legend.
@@ -68,7 +52,7 @@ TEST(PieGolden, ThreeQuartersInMixedUnits) {
     pie->Page()->ChartMarginPx(30);  // no effect on a pie
     pie->Page()->ChartPaddingPx(8);
 
-    ExpectGolden("three_quarters", markup::ToXaml(pie->Xaml()->ChartMarkup()));
+    ExpectGolden("pie", "three_quarters", markup::ToXaml(pie->Xaml()->ChartMarkup()));
 }
 
 // Small slices combined into "Other", drawn as a doughnut on a half-transparent page.
@@ -84,7 +68,7 @@ TEST(PieGolden, DoughnutWithOtherSlice) {
     pie->Page()->PageBackcolor()->TransparencyPercent(50);
     pie->Page()->ChartBackcolor()->BaseColor(Rgb(255, 255, 224));
 
-    ExpectGolden("doughnut_other", markup::ToXaml(pie->Xaml()->ChartMarkup()));
+    ExpectGolden("pie", "doughnut_other", markup::ToXaml(pie->Xaml()->ChartMarkup()));
 }
 
 }  // namespace
