@@ -7,6 +7,8 @@
 
 #include <plotwick/core/runtime_error.hpp>
 
+#include "core/format_cases.hpp"
+
 namespace plotwick {
 namespace {
 
@@ -20,23 +22,9 @@ double Serial(int days, int hour = 0, int minute = 0, int second = 0) {
 constexpr int kDecember7th1958 = 21526;  // a Sunday
 constexpr int kJanuary27th1993 = 33996;  // a Wednesday
 
-struct Case {
-    double value;
-    const char* pattern;
-    const char* expected;
-};
-
-void ExpectFormats(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "value " << c.value << " pattern \"" << c.pattern << '"');
-        EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected);
-    }
-}
-
-class DateFormatTest : public testing::Test {
-protected:
-    void TearDown() override { SetFormatSymbols(FormatSymbols{}); }
-};
+using testing_support::ExpectFormats;
+using Case = testing_support::FormatCase;
+using DateFormatTest = testing_support::FormatTest;
 
 TEST_F(DateFormatTest, DocumentedExamples) {
     const double evening = Serial(kDecember7th1958, 20, 50, 35);

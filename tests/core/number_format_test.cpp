@@ -9,26 +9,14 @@
 
 #include <plotwick/core/runtime_error.hpp>
 
+#include "core/format_cases.hpp"
+
 namespace plotwick {
 namespace {
 
-struct Case {
-    double value;
-    const char* pattern;
-    const char* expected;
-};
-
-void ExpectFormats(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "value " << c.value << " pattern \"" << c.pattern << '"');
-        EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected);
-    }
-}
-
-class NumberFormatTest : public testing::Test {
-protected:
-    void TearDown() override { SetFormatSymbols(FormatSymbols{}); }
-};
+using testing_support::ExpectFormats;
+using Case = testing_support::FormatCase;
+using NumberFormatTest = testing_support::FormatTest;
 
 TEST_F(NumberFormatTest, DocumentedExamples) {
     ExpectFormats({
@@ -329,7 +317,7 @@ TEST_F(NumberFormatTest, EmptyPatternIsTheGeneralText) {
 
 TEST_F(NumberFormatTest, SymbolsOfTheSetting) {
     FormatSymbols symbols;
-    symbols.DecimalSeparator = ",";
+    symbols.DecimalSeparator.assign(1, ',');      // not = ",": GCC 12 warns falsely (-Wrestrict)
     symbols.ThousandsSeparator = "\xE2\x80\xAF";  // narrow no-break space
     symbols.CurrencySymbol = "\xE2\x82\xAC";
     SetFormatSymbols(symbols);
