@@ -177,6 +177,18 @@ TEST(ChartLine, NothingLeaksAndAKeptGeneratorStillBuilds) {
     EXPECT_TRUE(weak_old_xaml.expired());
     EXPECT_TRUE(weak_series.expired());
 
+    // A chart that goes empties its series collection, as Reset does; a series a host kept stays.
+    std::shared_ptr<CSeriesCollection> held_collection;
+    std::shared_ptr<CSeries> held_series;
+    {
+        const auto chart = CChartLine::Create();
+        held_collection = chart->Series();
+        held_series = held_collection->Add();
+        held_series->DataPoints()->Add(1, 2);
+    }
+    EXPECT_EQ(held_collection->Count(), 0);
+    EXPECT_EQ(held_series->DataPoints()->Count(), 1);
+
     std::shared_ptr<CChartLineXaml> kept;
     {
         const auto chart = CChartLine::Create();
