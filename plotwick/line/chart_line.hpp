@@ -30,8 +30,10 @@ public:
     CChartLine(const CChartLine&) = delete;
     CChartLine& operator=(const CChartLine&) = delete;
 
-    // The members are returned by value: what a host keeps is the object it was given, even
-    // across a Reset that replaces the member. The chart's generator:
+    // Every member is returned by value, so that what a host keeps stays the object it was given
+    // when a Reset replaces the member.
+
+    // The chart's generator.
     std::shared_ptr<CChartLineXaml> Xaml() const noexcept { return xaml_; }
     // Back to a new chart: new settings and data objects and a new generator. Objects obtained
     // before stay usable but belong to no chart; an old generator still builds from this chart,
