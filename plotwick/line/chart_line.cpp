@@ -36,23 +36,23 @@ void CChartLine::Reset() {
     Initialize();
 }
 
-const std::shared_ptr<CPage>& CChartLine::Page() const noexcept {
+std::shared_ptr<CPage> CChartLine::Page() const noexcept {
     return state_->Page;
 }
-const std::shared_ptr<CTitle>& CChartLine::Title() const noexcept {
+std::shared_ptr<CTitle> CChartLine::Title() const noexcept {
     return state_->Title;
 }
-const std::shared_ptr<CLegend>& CChartLine::Legend() const noexcept {
+std::shared_ptr<CLegend> CChartLine::Legend() const noexcept {
     return state_->Legend;
 }
-const std::shared_ptr<CDataBorders>& CChartLine::DataBorders() const noexcept {
+std::shared_ptr<CDataBorders> CChartLine::DataBorders() const noexcept {
     return state_->DataBorders;
 }
-const std::shared_ptr<CSeriesCollection>& CChartLine::Series() const noexcept {
+std::shared_ptr<CSeriesCollection> CChartLine::Series() const noexcept {
     return state_->Series;
 }
 
-const std::shared_ptr<CAxis>& CChartLine::Axes(me_Axis p_Axis) const {
+std::shared_ptr<CAxis> CChartLine::Axes(me_Axis p_Axis) const {
     if (p_Axis != axis_X && p_Axis != axis_Y) Raise(RuntimeError::SubscriptOutOfRange);
     return state_->Axes[static_cast<std::size_t>(p_Axis)];
 }

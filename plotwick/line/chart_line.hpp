@@ -30,20 +30,23 @@ public:
     CChartLine(const CChartLine&) = delete;
     CChartLine& operator=(const CChartLine&) = delete;
 
+    // Every member is returned by value, so that what a host keeps stays the object it was given
+    // when a Reset replaces the member.
+
     // The chart's generator.
-    const std::shared_ptr<CChartLineXaml>& Xaml() const noexcept { return xaml_; }
+    std::shared_ptr<CChartLineXaml> Xaml() const noexcept { return xaml_; }
     // Back to a new chart: new settings and data objects and a new generator. Objects obtained
     // before stay usable but belong to no chart; an old generator still builds from this chart,
     // but its caption events no longer reach this chart's subscribers.
     void Reset();
-    const std::shared_ptr<CPage>& Page() const noexcept;
-    const std::shared_ptr<CTitle>& Title() const noexcept;
-    const std::shared_ptr<CLegend>& Legend() const noexcept;
-    const std::shared_ptr<CDataBorders>& DataBorders() const noexcept;
-    const std::shared_ptr<CSeriesCollection>& Series() const noexcept;
+    std::shared_ptr<CPage> Page() const noexcept;
+    std::shared_ptr<CTitle> Title() const noexcept;
+    std::shared_ptr<CLegend> Legend() const noexcept;
+    std::shared_ptr<CDataBorders> DataBorders() const noexcept;
+    std::shared_ptr<CSeriesCollection> Series() const noexcept;
     // The X axis for 0 and the Y axis for 1; error 9 for any other value.
-    const std::shared_ptr<CAxis>& Axes(me_Axis p_Axis) const;
-    const std::shared_ptr<CAxis>& Axes(int32_t p_Axis) const { return Axes(static_cast<me_Axis>(p_Axis)); }
+    std::shared_ptr<CAxis> Axes(me_Axis p_Axis) const;
+    std::shared_ptr<CAxis> Axes(int32_t p_Axis) const { return Axes(static_cast<me_Axis>(p_Axis)); }
 
     // Raised once per axis step while markup is built, X axis first; the text a handler leaves
     // in the caption is the text placed.

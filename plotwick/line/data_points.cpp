@@ -54,7 +54,7 @@ std::size_t CDataPoints::CheckedPosition(int32_t p_OneBasedIndex) const {
     return static_cast<std::size_t>(p_OneBasedIndex - 1);
 }
 
-std::vector<CDataPoints::ViewSlot>::iterator CDataPoints::FindSlot(int32_t index) noexcept {
+std::vector<CDataPoints::ViewSlot>::iterator CDataPoints::FindSlot(int32_t index) const noexcept {
     return std::lower_bound(slots_.begin(), slots_.end(), index,
                             [](const ViewSlot& slot, int32_t i) { return slot.index < i; });
 }
@@ -86,25 +86,27 @@ void CDataPoints::Clear() noexcept {
     std::vector<details::PointValue>().swap(values_);  // a cleared list gives its memory back
 }
 
-std::shared_ptr<CDataPoint> CDataPoints::DataPoint(int32_t p_OneBasedIndex) {
+std::shared_ptr<CDataPoint> CDataPoints::DataPoint(int32_t p_OneBasedIndex) const {
     const auto index = static_cast<int32_t>(CheckedPosition(p_OneBasedIndex));
+    // The point writes through to the values, as the live point of a read-only property does.
+    CDataPoints* const owner = const_cast<CDataPoints*>(this);
     auto slot = FindSlot(index);
     if (slot != slots_.end() && slot->index == index) {
         if (slot->view) return slot->view->shared_from_this();
-        auto point = details::Make<CDataPoint>(this, index);
+        auto point = details::Make<CDataPoint>(owner, index);
         slot->view = point.get();
         --empty_slots_;
         return point;
     }
     const std::ptrdiff_t at = slot - slots_.begin();
     RoomForOneSlot();
-    auto point = details::Make<CDataPoint>(this, index);
+    auto point = details::Make<CDataPoint>(owner, index);
     slots_.insert(slots_.begin() + at, {index, point.get()});
     return point;
 }
 
 // Grows geometrically: a host that keeps every point it adds must not pay a copy per point.
-void CDataPoints::RoomForOneSlot() {
+void CDataPoints::RoomForOneSlot() const {
     if (slots_.size() == slots_.capacity()) slots_.reserve(std::max<std::size_t>(8, 2 * slots_.capacity()));
 }
 

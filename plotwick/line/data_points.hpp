@@ -36,7 +36,7 @@ public:
     void Remove(int32_t p_OneBasedIndex);
     void Clear() noexcept;
     // The live point at a position; error 9 outside 1 to Count.
-    std::shared_ptr<CDataPoint> DataPoint(int32_t p_OneBasedIndex);
+    std::shared_ptr<CDataPoint> DataPoint(int32_t p_OneBasedIndex) const;
 
 private:
     friend class CDataPoint;
@@ -51,14 +51,15 @@ private:
 
     std::size_t CheckedPosition(int32_t p_OneBasedIndex) const;
     // The first slot whose index is not below index.
-    std::vector<ViewSlot>::iterator FindSlot(int32_t index) noexcept;
-    void RoomForOneSlot();
+    std::vector<ViewSlot>::iterator FindSlot(int32_t index) const noexcept;
+    void RoomForOneSlot() const;
     void Forget(CDataPoint* view) noexcept;
     void Detach(CDataPoint& view) noexcept;
 
     std::vector<details::PointValue> values_;
-    std::vector<ViewSlot> slots_;  // sorted by index, one slot per index at most
-    std::size_t empty_slots_ = 0;
+    // The point objects are a cache of views on values_: handing one out changes no value.
+    mutable std::vector<ViewSlot> slots_;  // sorted by index, one slot per index at most
+    mutable std::size_t empty_slots_ = 0;
 };
 
 namespace details {

@@ -81,6 +81,38 @@ TEST(ChartLine, ResetBringsNewDefaultMembersAndLeavesOldOnesOutside) {
     EXPECT_EQ(parts.plot_area->GetNumber("Width"), 100);
 }
 
+// A host that binds what a property returned to a reference keeps the object it was given: a
+// Reset must not turn it into the new member, and the chart's own subscribers stay subscribed.
+TEST(ChartLine, WhatAHostHoldsBeforeResetStaysTheOldObject) {
+    const auto chart = CChartLine::Create();
+    const auto& xaml = chart->Xaml();
+    const auto& page = chart->Page();
+    const auto& title = chart->Title();
+    const auto& legend = chart->Legend();
+    const auto& borders = chart->DataBorders();
+    const auto& series = chart->Series();
+    const auto& x_axis = chart->Axes(axis_X);
+    const auto& y_axis = chart->Axes(1);
+    CaptionRecorder from_chart(*chart);
+
+    chart->Reset();
+    EXPECT_NE(xaml, chart->Xaml());
+    EXPECT_NE(page, chart->Page());
+    EXPECT_NE(title, chart->Title());
+    EXPECT_NE(legend, chart->Legend());
+    EXPECT_NE(borders, chart->DataBorders());
+    EXPECT_NE(series, chart->Series());
+    EXPECT_NE(x_axis, chart->Axes(axis_X));
+    EXPECT_NE(y_axis, chart->Axes(axis_Y));
+
+    page->ChartBorderPx(7);
+    xaml->ChartMarkup();
+    EXPECT_TRUE(from_chart.events.empty());
+    const auto parts = Parts(chart->Xaml()->ChartMarkup());
+    EXPECT_EQ(parts.frame->GetThickness("BorderThickness").Left, 1);
+    EXPECT_EQ(from_chart.events.size(), 22u);
+}
+
 TEST(ChartLine, AHandlersCaptionIsTheCaptionPlaced) {
     const auto chart = CChartLine::Create();
     const Subscription subscription =
@@ -144,6 +176,18 @@ TEST(ChartLine, NothingLeaksAndAKeptGeneratorStillBuilds) {
     EXPECT_TRUE(weak_xaml.expired());
     EXPECT_TRUE(weak_old_xaml.expired());
     EXPECT_TRUE(weak_series.expired());
+
+    // A chart that goes empties its series collection, as Reset does; a series a host kept stays.
+    std::shared_ptr<CSeriesCollection> held_collection;
+    std::shared_ptr<CSeries> held_series;
+    {
+        const auto chart = CChartLine::Create();
+        held_collection = chart->Series();
+        held_series = held_collection->Add();
+        held_series->DataPoints()->Add(1, 2);
+    }
+    EXPECT_EQ(held_collection->Count(), 0);
+    EXPECT_EQ(held_series->DataPoints()->Count(), 1);
 
     std::shared_ptr<CChartLineXaml> kept;
     {

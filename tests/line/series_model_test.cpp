@@ -104,6 +104,9 @@ TEST(DataPoints, AddReturnsTheLivePointAtItsPosition) {
     EXPECT_EQ(point->Y(), -2.5);
     EXPECT_EQ(points.DataPoint(1), point);
     EXPECT_EQ(points.DataPoint(1), points.DataPoint(1));
+    // A read-only property: reachable through a const list, and still the live point.
+    const CDataPoints& read_only = points;
+    EXPECT_EQ(read_only.DataPoint(1), point);
 
     point->X(7);
     points.DataPoint(1)->Y(8);
