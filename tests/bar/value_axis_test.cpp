@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ TEST(BarValueAxis, RowsAndLiftFollowTheStepSize) {
             EXPECT_EQ(row->GetGridLength("Height"), GridLength::Pixels(c.row_height));
         EXPECT_EQ(axis.Children().Count(), 2 * c.rows);
         EXPECT_EQ(AxisCaptions(axis), c.captions);
-        EXPECT_EQ(raised.size(), static_cast<std::size_t>(c.rows));
+        std::vector<int32_t> expected_steps(static_cast<std::size_t>(c.rows));
+        std::iota(expected_steps.begin(), expected_steps.end(), 0);
+        EXPECT_EQ(raised, expected_steps);
         // The plot row follows MagnitudePx, not the rounded steps.
         EXPECT_EQ(tree.chart_grid->RowDefinitions().Item(0)->GetGridLength("Height"),
                   GridLength::Pixels(c.magnitude + 1));
