@@ -14,6 +14,9 @@ namespace plotwick {
 class CBar {
 public:
     explicit CBar(details::ConstructKey);
+    // A bar has identity: a copy would share the other bar's colour objects.
+    CBar(const CBar&) = delete;
+    CBar& operator=(const CBar&) = delete;
 
     // On the scale of the chart's value axis.
     double Value() const noexcept { return value_; }

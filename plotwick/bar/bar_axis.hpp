@@ -14,6 +14,9 @@ namespace plotwick {
 class CBarAxis {
 public:
     explicit CBarAxis(details::ConstructKey);
+    // An axis has identity: a copy would share the other axis's bars.
+    CBarAxis(const CBarAxis&) = delete;
+    CBarAxis& operator=(const CBarAxis&) = delete;
 
     // The font object itself: changes made to it later show in the next tree.
     const std::shared_ptr<StdFont>& CaptionFont() const noexcept { return caption_font_; }

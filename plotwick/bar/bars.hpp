@@ -15,6 +15,9 @@ namespace plotwick {
 class CBars {
 public:
     static std::shared_ptr<CBars> Create() { return std::shared_ptr<CBars>(new CBars); }
+    // A list has identity: a copy would hold the other list's bars.
+    CBars(const CBars&) = delete;
+    CBars& operator=(const CBars&) = delete;
 
     // Group setters: each writes into every bar now in the list, first to last; nothing is
     // remembered, so bars added later keep their own defaults.

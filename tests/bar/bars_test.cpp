@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -23,6 +24,35 @@ static_assert(std::is_same_v<decltype(std::declval<CBars&>().Remove(1)), std::mo
 static_assert(std::is_same_v<decltype(std::declval<CBars&>().Clear()), std::monostate>);
 static_assert(!std::is_default_constructible_v<CBar>);
 static_assert(!std::is_default_constructible_v<CBarAxis>);
+// Bars, lists and axes have identity: hosts share them by reference, never by copy.
+static_assert(!std::is_copy_constructible_v<CBar> && !std::is_copy_assignable_v<CBar>);
+static_assert(!std::is_copy_constructible_v<CBars> && !std::is_copy_assignable_v<CBars>);
+static_assert(!std::is_copy_constructible_v<CBarAxis> && !std::is_copy_assignable_v<CBarAxis>);
+
+// The members with the types that hosts compile against.
+static_assert(std::is_same_v<decltype(&CBars::Create), std::shared_ptr<CBars> (*)()>);
+static_assert(std::is_same_v<decltype(std::declval<CBars&>().Add()), std::shared_ptr<CBar>>);
+static_assert(std::is_same_v<decltype(std::declval<const CBars&>().Bar(int32_t{1})), std::shared_ptr<CBar>>);
+static_assert(std::is_same_v<decltype(std::declval<const CBars&>().Count()), int32_t>);
+static_assert(std::is_same_v<decltype(std::declval<const CBars&>().MaxBarWidthPx()), int32_t>);
+static_assert(std::is_same_v<decltype(std::declval<const CBars&>().MarginLeftRightPx()), int32_t>);
+[[maybe_unused]] constexpr void (CBars::*kBorderTransparency)(float) = &CBars::BorderTransparencyPercent;
+[[maybe_unused]] constexpr void (CBars::*kFillTransparency)(float) = &CBars::FillTransparencyPercent;
+[[maybe_unused]] constexpr void (CBars::*kBorderColor)(OleColor) = &CBars::BorderColor;
+[[maybe_unused]] constexpr void (CBars::*kFillColor)(OleColor) = &CBars::FillColor;
+[[maybe_unused]] constexpr void (CBars::*kBorderWidth)(int32_t) = &CBars::BorderWidthPx;
+static_assert(std::is_same_v<decltype(std::declval<const CBar&>().Value()), double>);
+static_assert(std::is_same_v<decltype(std::declval<const CBar&>().BorderWidthPx()), int32_t>);
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(std::declval<const CBar&>().Caption())>, std::string>);
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(std::declval<const CBar&>().BorderColor())>,
+                             std::shared_ptr<CTransparentColor>>);
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(std::declval<const CBar&>().FillColor())>,
+                             std::shared_ptr<CTransparentColor>>);
+static_assert(std::is_same_v<decltype(std::declval<const CBarAxis&>().CaptionColor()), OleColor>);
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(std::declval<const CBarAxis&>().CaptionFont())>,
+                             std::shared_ptr<StdFont>>);
+static_assert(
+    std::is_same_v<std::remove_cvref_t<decltype(std::declval<const CBarAxis&>().Bars())>, std::shared_ptr<CBars>>);
 
 std::vector<OleColor> Fills(const CBars& bars) {
     std::vector<OleColor> fills;

@@ -19,6 +19,31 @@ using bar_test::AxisCaptions;
 using bar_test::BarTree;
 
 static_assert(!std::is_default_constructible_v<CChartSingleBarXaml>);
+static_assert(!std::is_copy_constructible_v<CChartSingleBarXaml>);
+
+// The members with the types that hosts compile against.
+template <class T>
+using Held = std::remove_cvref_t<T>;
+static_assert(std::is_same_v<decltype(&CChartSingleBar::Create), std::shared_ptr<CChartSingleBar> (*)()>);
+static_assert(std::is_same_v<Held<decltype(std::declval<const CChartSingleBar&>().Xaml())>,
+                             std::shared_ptr<CChartSingleBarXaml>>);
+static_assert(std::is_same_v<decltype(std::declval<CChartSingleBar&>().Reset()), void>);
+static_assert(std::is_same_v<Held<decltype(std::declval<const CChartSingleBar&>().Page())>, std::shared_ptr<CPage>>);
+static_assert(std::is_same_v<Held<decltype(std::declval<const CChartSingleBar&>().Title())>, std::shared_ptr<CTitle>>);
+static_assert(std::is_same_v<Held<decltype(std::declval<const CChartSingleBar&>().DataBorders())>,
+                             std::shared_ptr<CDataBorders>>);
+static_assert(
+    std::is_same_v<Held<decltype(std::declval<const CChartSingleBar&>().ValueAxis())>, std::shared_ptr<CAxis>>);
+static_assert(
+    std::is_same_v<Held<decltype(std::declval<const CChartSingleBar&>().BarAxis())>, std::shared_ptr<CBarAxis>>);
+static_assert(std::is_same_v<decltype(std::declval<CChartSingleBarXaml&>().ChartMarkup()), markup::ElementPtr>);
+using CaptionHandler = void (*)(me_Axis, int32_t, std::string&);
+static_assert(std::is_same_v<decltype(std::declval<CChartSingleBar&>().BeforeAxisStepCaption().Subscribe(
+                                 std::declval<CaptionHandler>())),
+                             Subscription>);
+static_assert(std::is_same_v<decltype(std::declval<CChartSingleBarXaml&>().BeforeAxisStepCaption().Subscribe(
+                                 std::declval<CaptionHandler>())),
+                             Subscription>);
 
 struct Raised {
     me_Axis axis;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,9 @@ TEST(BarValueAxis, RowsAndLiftFollowTheStepSize) {
         {100, 3, 4, 33, -16, {"100", "67", "33", "0"}},
         {100, 0, 1, 0, 0, {"100"}},  // one step, showing MaxValue
         {100, -1, 0, 0, 0, {}},      // no steps at all
-        {5, 10, 11, 0, 0, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},    // 0.5 rounds to 0
-        {15, 10, 11, 2, -1, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},  // 1.5 rounds to 2
+        {5, 10, 11, 0, 0, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},     // 0.5 rounds to 0
+        {15, 10, 11, 2, -1, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},   // 1.5 rounds to 2
+        {-30, 10, 11, -3, 1, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10", "0"}},  // -3 div 2 is -1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.magnitude << " over " << c.steps);
@@ -93,7 +95,9 @@ TEST(BarValueAxis, RowsAndLiftFollowTheStepSize) {
             EXPECT_EQ(row->GetGridLength("Height"), GridLength::Pixels(c.row_height));
         EXPECT_EQ(axis.Children().Count(), 2 * c.rows);
         EXPECT_EQ(AxisCaptions(axis), c.captions);
-        EXPECT_EQ(raised.size(), static_cast<std::size_t>(c.rows));
+        std::vector<int32_t> expected_steps(static_cast<std::size_t>(c.rows));
+        std::iota(expected_steps.begin(), expected_steps.end(), 0);
+        EXPECT_EQ(raised, expected_steps);
         // The plot row follows MagnitudePx, not the rounded steps.
         EXPECT_EQ(tree.chart_grid->RowDefinitions().Item(0)->GetGridLength("Height"),
                   GridLength::Pixels(c.magnitude + 1));
