@@ -30,4 +30,9 @@ void ApplyFont(markup::Element& element, const std::shared_ptr<StdFont>& font) {
                                                            : markup::TextDecorations_None);
 }
 
+void ApplyFont(const markup::ElementPtr& element, const std::shared_ptr<StdFont>& font) {
+    if (!element) Raise(RuntimeError::ObjectNotSet);
+    ApplyFont(*element, font);
+}
+
 }  // namespace plotwick

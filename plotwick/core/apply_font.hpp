@@ -10,6 +10,8 @@ namespace plotwick {
 // Puts FontFamily, FontSize (in pixels), FontWeight, FontStyle and TextDecorations of the font on a
 // text element, in that order. Underline wins over strikethrough. Error 91 for no font.
 void ApplyFont(markup::Element& element, const std::shared_ptr<StdFont>& font);
+// The same for an element as the markup context returns it; error 91 for no element.
+void ApplyFont(const markup::ElementPtr& element, const std::shared_ptr<StdFont>& font);
 
 // The display's vertical twips per pixel, which turns points into pixels: 15 at 96 pixels per inch.
 double TwipsPerPixel();

@@ -34,7 +34,8 @@ markup::ElementPtr CreateSolidColorBrush(OleColor color, float transparency_perc
 // A percentage from 0 to 100 scaled to 0 to 255, halves to even; error 6 outside 0 to 100.
 uint8_t PercentToByte(int32_t percent);
 
-// The n-th colour of the default palette, repeating every eight; black for n below 1.
+// The n-th colour of the default palette, repeating every eight; black where (n - 1) mod 8 is
+// negative (the remainder takes the sign of n - 1); error 6 for the lowest n.
 OleColor PaletteColor(int32_t n);
 
 }  // namespace plotwick

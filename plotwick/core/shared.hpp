@@ -1,8 +1,14 @@
 #pragma once
 
+#include <plotwick/core/details/construct.hpp>
+
 namespace plotwick {
 
-// A public class without members, kept for hosts that name it; the library does not use it.
-class CShared {};
+// A public class without members, kept for hosts that name it; the library does not use it, and
+// hosts cannot create it.
+class CShared {
+public:
+    explicit CShared(details::ConstructKey) {}
+};
 
 }  // namespace plotwick

@@ -65,7 +65,10 @@ public:
             const size_t offset = static_cast<size_t>(attribute.value() - buffer_);
             if (!property || property->kind == ValueKind::Content)
                 Fail(std::string(tag) + ": unknown attribute '" + std::string(name) + "'", offset);
-            element->Set(*property, Convert(*element, *property, attribute.value(), offset));
+            std::string_view value = attribute.value();
+            // In an attribute, "{}" escapes a leading "{" that would begin a markup extension.
+            if (property->kind == ValueKind::Text && value.starts_with("{}")) value.remove_prefix(2);
+            element->Set(*property, Convert(*element, *property, value, offset));
         }
 
         for (const pugi::xml_node& child : node.children()) {

@@ -1,6 +1,7 @@
 #include <plotwick/markup/xaml_writer.hpp>
 
 #include <charconv>
+#include <cmath>
 
 #include <plotwick/markup/details/types.hpp>
 #include <plotwick/markup/geometry.hpp>
@@ -102,9 +103,22 @@ private:
         return false;
     }
 
+    // Shortest round-trip digits. Plain digits up to 1e15, where to_chars would pick "1e+05" for
+    // being shorter; the XAML names of NaN and the infinities.
     void Number(double value) {
+        if (std::isnan(value)) {
+            out_ += "NaN";
+            return;
+        }
+        if (std::isinf(value)) {
+            out_ += value < 0 ? "-Infinity" : "Infinity";
+            return;
+        }
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        const double magnitude = std::fabs(value);
+        const auto result = magnitude >= 1 && magnitude < 1e15
+                                ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                                : std::to_chars(buffer, buffer + sizeof buffer, value);
         out_.append(buffer, result.ptr);
     }
 
@@ -161,9 +175,13 @@ private:
             case ValueKind::Boolean:
                 out_ += std::get<bool>(value) ? "True" : "False";
                 return;
-            case ValueKind::Text:
-                Escaped(std::get<std::string>(value));
+            case ValueKind::Text: {
+                // "{" at the start would begin a markup extension; "{}" escapes it.
+                const std::string& text = std::get<std::string>(value);
+                if (text.starts_with('{')) out_ += "{}";
+                Escaped(text);
                 return;
+            }
             case ValueKind::Thickness: {
                 const Thickness& t = std::get<Thickness>(value);
                 Number(t.Left);

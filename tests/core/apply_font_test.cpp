@@ -4,6 +4,7 @@
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
+#include <support/error_number.hpp>
 
 namespace plotwick {
 namespace {
@@ -59,13 +60,20 @@ TEST_F(ApplyFontTest, ChangesToTheFontShowInTheNextCall) {
     EXPECT_EQ(text_->GetInteger("FontWeight"), 700);
 }
 
-TEST_F(ApplyFontTest, NoFontIsError91) {
+TEST_F(ApplyFontTest, NoFontOrNoElementIsError91) {
     try {
         ApplyFont(*text_, nullptr);
         ADD_FAILURE();
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), 91);
     }
+    EXPECT_EQ(testing_support::ErrorNumber([] { ApplyFont(markup::ElementPtr(), StdFont::Create()); }), 91);
+}
+
+TEST_F(ApplyFontTest, TakesTheElementAsTheContextReturnsIt) {
+    ApplyFont(text_, StdFont::Create("Verdana", 9));
+    EXPECT_EQ(text_->GetText("FontFamily"), "Verdana");
+    EXPECT_DOUBLE_EQ(text_->GetNumber("FontSize"), 12);
 }
 
 }  // namespace

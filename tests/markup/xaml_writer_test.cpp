@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 
 namespace plotwick::markup {
 namespace {
+
+constexpr const char* kNamespace = "xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"";
 
 ElementPtr Brush(int32_t argb) {
     const ElementPtr brush = GetMarkupContext().Create("SolidColorBrush");
@@ -59,6 +64,52 @@ TEST(XamlWriter, DeclaresTheXamlNamespaceOnlyForANullBrush) {
     EXPECT_EQ(ToXaml(border).find("xmlns:x"), std::string::npos);
     border->Set("Background", ElementPtr());  // no brush
     EXPECT_NE(ToXaml(border).find("xmlns:x="), std::string::npos);
+}
+
+TEST(XamlWriter, WritesNumbersWithoutExponentsWhereXamlReadersExpectPlainDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {100, "100"},
+        {100000, "100000"},  // not 1e+05
+        {-1000000, "-1000000"},
+        {123456.5, "123456.5"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {100000000000000, "100000000000000"},
+        {1e15, "1e+15"},
+        {1e-7, "1e-07"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ElementPtr border = GetMarkupContext().Create("Border");
+        border->Set("Width", c.value);
+        EXPECT_EQ(ToXaml(border), std::string("<Border ") + kNamespace + " Width=\"" + c.text + "\" />\n");
+    }
+    const ElementPtr border = GetMarkupContext().Create("Border");
+    border->Set("Margin", GetMarkupContext().CreateThickness(1000000, -100000, 0, 5));
+    EXPECT_EQ(ToXaml(border), std::string("<Border ") + kNamespace + " Margin=\"1000000,-100000,0,5\" />\n");
+}
+
+TEST(XamlWriter, TextStartingWithABraceIsNotAMarkupExtension) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {{"{Binding x}", "{}{Binding x}"}, {"{}", "{}{}"}, {"a{b}", "a{b}"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ElementPtr text = GetMarkupContext().Create("TextBlock");
+        text->Set("Text", std::string(c.text));
+        const std::string xaml = ToXaml(text);
+        EXPECT_EQ(xaml, std::string("<TextBlock ") + kNamespace + " Text=\"" + c.written + "\" />\n");
+        EXPECT_EQ(GetMarkupContext().Parse(xaml)->GetText("Text"), c.text);
+    }
 }
 
 }  // namespace
