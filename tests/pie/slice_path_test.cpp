@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <plotwick/core/details/construct.hpp>
+#include <plotwick/pie/details/pie_chart_state.hpp>
+#include <plotwick/pie/details/pie_markup.hpp>
 
 #include <support/error_number.hpp>
 
@@ -158,6 +163,53 @@ TEST(SlicePath, SegmentEndsAreSummedInSinglePrecision) {
     const details::SlicePoint corner = details::PolarPoint(end, 100);
     details::AppendFixed5(expected_corner, static_cast<float>(corner.X + 50.0));
     EXPECT_NE(details::SliceXaml(figure).find(" L " + expected_corner + ","), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plotwick
+
+namespace plotwick {
+namespace {
+
+details::PieChartState StateOf(const std::vector<float>& degrees) {
+    details::PieChartState state;
+    state.DiameterPx = 100;
+    state.Slices = details::Make<CSlices>();
+    state.Page = details::Make<CPage>();
+    state.Title = details::Make<CTitle>();
+    state.Legend = details::Make<CLegend>();
+    for (const float arc : degrees) state.Slices->Add()->Degrees(arc);
+    return state;
+}
+
+TEST(SlicePath, FragmentOfADisplayPosition) {
+    const details::PieChartState state = StateOf({90, 180, 90});
+    details::PieMarkup markup(state);
+    EXPECT_EQ(markup.SliceXaml(1),
+              "<Path Name='Slice1'  Fill='#FF4A7EBB' Data='M 50,50 L 150,50 L 120.71068,120.71068  L 121,121 "
+              "L 50.00000,150.00000 ' />\r\n");
+    EXPECT_EQ(markup.SliceXaml(3),
+              "<Path Name='Slice3' Stroke='#FF000000' StrokeThickness='1px' Fill='#FF98B954' Data='M 50,50 "
+              "L 50,-50 L 120.71069,-20.71067  L 121,-21 L 150.00000,50.00002 Z' />\r\n");
+    for (const int32_t position : {0, -1, 4}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(ErrorNumber([&] { markup.SliceXaml(position); }), 9);
+    }
+}
+
+TEST(SlicePath, FragmentsAskedForInAnyOrderStartWhereTheArcsBeforeThemEnd) {
+    // The start angle is carried from one position to the next; going back must start afresh.
+    const details::PieChartState state = StateOf({10, 20.5f, 30.25f, 40, 50});
+    std::vector<std::string> in_order;
+    {
+        details::PieMarkup markup(state);
+        for (int32_t k = 1; k <= 5; ++k) in_order.push_back(markup.SliceXaml(k));
+    }
+    details::PieMarkup markup(state);
+    for (const int32_t k : {4, 2, 5, 1, 3, 3}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(markup.SliceXaml(k), in_order[static_cast<size_t>(k - 1)]);
+    }
 }
 
 }  // namespace
