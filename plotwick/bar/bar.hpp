@@ -25,11 +25,11 @@ public:
     const std::string& Caption() const noexcept { return caption_; }
     void Caption(std::string value) { caption_ = std::move(value); }
     // The bar's own outline colour, the same object for the bar's whole life.
-    const std::shared_ptr<CTransparentColor>& BorderColor() const noexcept { return border_color_; }
+    std::shared_ptr<CTransparentColor> BorderColor() const noexcept { return border_color_; }
     int32_t BorderWidthPx() const noexcept { return border_width_; }
     void BorderWidthPx(int32_t value) noexcept { border_width_ = value; }
     // The bar's own fill colour, the same object for the bar's whole life.
-    const std::shared_ptr<CTransparentColor>& FillColor() const noexcept { return fill_color_; }
+    std::shared_ptr<CTransparentColor> FillColor() const noexcept { return fill_color_; }
 
 private:
     double value_ = 0;

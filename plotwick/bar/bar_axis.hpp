@@ -19,13 +19,13 @@ public:
     CBarAxis& operator=(const CBarAxis&) = delete;
 
     // The font object itself: changes made to it later show in the next tree.
-    const std::shared_ptr<StdFont>& CaptionFont() const noexcept { return caption_font_; }
+    std::shared_ptr<StdFont> CaptionFont() const noexcept { return caption_font_; }
     void CaptionFont(std::shared_ptr<StdFont> value) noexcept { caption_font_ = std::move(value); }
     // Used opaque.
     OleColor CaptionColor() const noexcept { return caption_color_; }
     void CaptionColor(OleColor value) noexcept { caption_color_ = value; }
     // The chart's bars; never replaced.
-    const std::shared_ptr<CBars>& Bars() const noexcept { return bars_; }
+    std::shared_ptr<CBars> Bars() const noexcept { return bars_; }
 
 private:
     std::shared_ptr<StdFont> caption_font_;

@@ -44,19 +44,19 @@ void CChartSingleBar::ReleaseMembers() noexcept {
     state_->bar_axis.reset();
 }
 
-const std::shared_ptr<CPage>& CChartSingleBar::Page() const noexcept {
+std::shared_ptr<CPage> CChartSingleBar::Page() const noexcept {
     return state_->page;
 }
-const std::shared_ptr<CTitle>& CChartSingleBar::Title() const noexcept {
+std::shared_ptr<CTitle> CChartSingleBar::Title() const noexcept {
     return state_->title;
 }
-const std::shared_ptr<CDataBorders>& CChartSingleBar::DataBorders() const noexcept {
+std::shared_ptr<CDataBorders> CChartSingleBar::DataBorders() const noexcept {
     return state_->data_borders;
 }
-const std::shared_ptr<CAxis>& CChartSingleBar::ValueAxis() const noexcept {
+std::shared_ptr<CAxis> CChartSingleBar::ValueAxis() const noexcept {
     return state_->value_axis;
 }
-const std::shared_ptr<CBarAxis>& CChartSingleBar::BarAxis() const noexcept {
+std::shared_ptr<CBarAxis> CChartSingleBar::BarAxis() const noexcept {
     return state_->bar_axis;
 }
 

@@ -33,17 +33,17 @@ public:
     ~CChartSingleBar();
 
     // The same generator on every call until Reset.
-    const std::shared_ptr<CChartSingleBarXaml>& Xaml() const noexcept { return xaml_; }
+    std::shared_ptr<CChartSingleBarXaml> Xaml() const noexcept { return xaml_; }
     // Replaces the generator and every settings and data object with new ones with their defaults.
     // Objects obtained before stay valid but belong to no chart; an old generator still builds
     // from this chart's current settings, but its events are no longer passed on.
     void Reset();
 
-    const std::shared_ptr<CPage>& Page() const noexcept;
-    const std::shared_ptr<CTitle>& Title() const noexcept;
-    const std::shared_ptr<CDataBorders>& DataBorders() const noexcept;
-    const std::shared_ptr<CAxis>& ValueAxis() const noexcept;
-    const std::shared_ptr<CBarAxis>& BarAxis() const noexcept;
+    std::shared_ptr<CPage> Page() const noexcept;
+    std::shared_ptr<CTitle> Title() const noexcept;
+    std::shared_ptr<CDataBorders> DataBorders() const noexcept;
+    std::shared_ptr<CAxis> ValueAxis() const noexcept;
+    std::shared_ptr<CBarAxis> BarAxis() const noexcept;
 
     // Raised for every step caption of the value axis while the generator builds it; what the
     // handlers leave in the caption is the text shown.

@@ -32,17 +32,17 @@ public:
     void TickMagnitudePx(int32_t value) noexcept { tick_magnitude_ = value; }
     int32_t TickPenPx() const noexcept { return tick_pen_; }
     void TickPenPx(int32_t value) noexcept { tick_pen_ = value; }
-    const std::shared_ptr<CTransparentColor>& TickColor() const noexcept { return tick_color_; }
+    std::shared_ptr<CTransparentColor> TickColor() const noexcept { return tick_color_; }
 
     int32_t GridLinePx() const noexcept { return grid_line_; }
     void GridLinePx(int32_t value) noexcept { grid_line_ = value; }
-    const std::shared_ptr<CTransparentColor>& GridLineColor() const noexcept { return grid_line_color_; }
+    std::shared_ptr<CTransparentColor> GridLineColor() const noexcept { return grid_line_color_; }
 
     // Format pattern of the step captions (see FormatNumber).
     const std::string& DisplayFormat() const noexcept { return display_format_; }
     void DisplayFormat(std::string value) { display_format_ = std::move(value); }
     // The font object itself: changes made to it later show in the next tree.
-    const std::shared_ptr<StdFont>& CaptionFont() const noexcept { return caption_font_; }
+    std::shared_ptr<StdFont> CaptionFont() const noexcept { return caption_font_; }
     void CaptionFont(std::shared_ptr<StdFont> value) noexcept { caption_font_ = std::move(value); }
     // Used opaque.
     OleColor CaptionColor() const noexcept { return caption_color_; }

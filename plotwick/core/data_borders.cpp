@@ -16,7 +16,7 @@ CDataBorders::CDataBorders(details::ConstructKey) {
     }
 }
 
-const std::shared_ptr<CDataBorder>& CDataBorders::DataBorder(me_BorderSide p_Side) const {
+std::shared_ptr<CDataBorder> CDataBorders::DataBorder(me_BorderSide p_Side) const {
     if (p_Side < border_Top || p_Side > border_Left) Raise(RuntimeError::InvalidProcedureCall);
     return borders_[static_cast<std::size_t>(p_Side)];
 }

@@ -20,7 +20,7 @@ public:
     void Visible(bool value) noexcept { visible_ = value; }
     int32_t WidthPx() const noexcept { return width_; }
     void WidthPx(int32_t value) noexcept { width_ = value; }
-    const std::shared_ptr<CTransparentColor>& Color() const noexcept { return color_; }
+    std::shared_ptr<CTransparentColor> Color() const noexcept { return color_; }
 
 private:
     bool visible_ = false;
@@ -35,9 +35,9 @@ public:
     explicit CDataBorders(details::ConstructKey);
 
     // The border of a side; error 5 for a side outside 0 to 3.
-    const std::shared_ptr<CDataBorder>& DataBorder(me_BorderSide p_Side) const;
+    std::shared_ptr<CDataBorder> DataBorder(me_BorderSide p_Side) const;
     // For sides given as plain numbers, as hosts of the object model may pass them.
-    const std::shared_ptr<CDataBorder>& DataBorder(int32_t p_Side) const {
+    std::shared_ptr<CDataBorder> DataBorder(int32_t p_Side) const {
         return DataBorder(static_cast<me_BorderSide>(p_Side));
     }
 

@@ -16,16 +16,16 @@ public:
     explicit CLegend(details::ConstructKey);
 
     // The font object itself: changes made to it later show in the next tree.
-    const std::shared_ptr<StdFont>& Font() const noexcept { return font_; }
+    std::shared_ptr<StdFont> Font() const noexcept { return font_; }
     void Font(std::shared_ptr<StdFont> value) noexcept { font_ = std::move(value); }
 
     int32_t BorderPx() const noexcept { return border_; }
     void BorderPx(int32_t value) noexcept { border_ = value; }
-    const std::shared_ptr<CTransparentColor>& BorderColor() const noexcept { return border_color_; }
+    std::shared_ptr<CTransparentColor> BorderColor() const noexcept { return border_color_; }
     int32_t BorderRoundnessPx() const noexcept { return border_roundness_; }
     void BorderRoundnessPx(int32_t value) noexcept { border_roundness_ = value; }
     // Opaque white by default.
-    const std::shared_ptr<CTransparentColor>& Backcolor() const noexcept { return backcolor_; }
+    std::shared_ptr<CTransparentColor> Backcolor() const noexcept { return backcolor_; }
 
     // Stored only: the charts always build their legend.
     bool Visible() const noexcept { return visible_; }

@@ -39,9 +39,9 @@ public:
     void ChartPaddingTopBottomPx(int32_t value) noexcept;
     void ChartPaddingPx(int32_t value) noexcept;
 
-    const std::shared_ptr<CTransparentColor>& PageBackcolor() const noexcept { return page_backcolor_; }
-    const std::shared_ptr<CTransparentColor>& ChartBorderColor() const noexcept { return chart_border_color_; }
-    const std::shared_ptr<CTransparentColor>& ChartBackcolor() const noexcept { return chart_backcolor_; }
+    std::shared_ptr<CTransparentColor> PageBackcolor() const noexcept { return page_backcolor_; }
+    std::shared_ptr<CTransparentColor> ChartBorderColor() const noexcept { return chart_border_color_; }
+    std::shared_ptr<CTransparentColor> ChartBackcolor() const noexcept { return chart_backcolor_; }
 
     int32_t ChartBorderPx() const noexcept { return chart_border_; }
     void ChartBorderPx(int32_t value) noexcept { chart_border_ = value; }

@@ -19,19 +19,19 @@ public:
 
     int32_t BorderPx() const noexcept { return border_; }
     void BorderPx(int32_t value) noexcept { border_ = value; }
-    const std::shared_ptr<CTransparentColor>& BorderColor() const noexcept { return border_color_; }
+    std::shared_ptr<CTransparentColor> BorderColor() const noexcept { return border_color_; }
     // Stored only: the title box is drawn without a corner radius.
     int32_t BorderRoundnessPx() const noexcept { return border_roundness_; }
     void BorderRoundnessPx(int32_t value) noexcept { border_roundness_ = value; }
     // Fully transparent by default: no background.
-    const std::shared_ptr<CTransparentColor>& Backcolor() const noexcept { return backcolor_; }
+    std::shared_ptr<CTransparentColor> Backcolor() const noexcept { return backcolor_; }
 
     const std::string& Caption() const noexcept { return caption_; }
     void Caption(std::string value) { caption_ = std::move(value); }
     OleColor FontColor() const noexcept { return font_color_; }
     void FontColor(OleColor value) noexcept { font_color_ = value; }
     // The font object itself: changes made to it later show in the next tree.
-    const std::shared_ptr<StdFont>& Font() const noexcept { return font_; }
+    std::shared_ptr<StdFont> Font() const noexcept { return font_; }
     void Font(std::shared_ptr<StdFont> value) noexcept { font_ = std::move(value); }
 
 private:

@@ -17,8 +17,8 @@ public:
 
     const std::string& Caption() const noexcept { return caption_; }
     void Caption(std::string value) { caption_ = std::move(value); }
-    const std::shared_ptr<CDataPoints>& DataPoints() const noexcept { return data_points_; }
-    const std::shared_ptr<CTransparentColor>& LineColor() const noexcept { return line_color_; }
+    std::shared_ptr<CDataPoints> DataPoints() const noexcept { return data_points_; }
+    std::shared_ptr<CTransparentColor> LineColor() const noexcept { return line_color_; }
     // Line thickness in pixels; not checked.
     int32_t LinePx() const noexcept { return line_px_; }
     void LinePx(int32_t value) noexcept { line_px_ = value; }

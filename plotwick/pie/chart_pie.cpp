@@ -45,16 +45,16 @@ bool CChartPie::Doughnut() const noexcept {
 void CChartPie::Doughnut(bool value) noexcept {
     state_->Doughnut = value;
 }
-const std::shared_ptr<CSlices>& CChartPie::Slices() const noexcept {
+std::shared_ptr<CSlices> CChartPie::Slices() const noexcept {
     return state_->Slices;
 }
-const std::shared_ptr<CPage>& CChartPie::Page() const noexcept {
+std::shared_ptr<CPage> CChartPie::Page() const noexcept {
     return state_->Page;
 }
-const std::shared_ptr<CTitle>& CChartPie::Title() const noexcept {
+std::shared_ptr<CTitle> CChartPie::Title() const noexcept {
     return state_->Title;
 }
-const std::shared_ptr<CLegend>& CChartPie::Legend() const noexcept {
+std::shared_ptr<CLegend> CChartPie::Legend() const noexcept {
     return state_->Legend;
 }
 

@@ -27,11 +27,11 @@ public:
     bool Doughnut() const noexcept;
     void Doughnut(bool value) noexcept;
     // The same generator until Reset.
-    const std::shared_ptr<CChartPieXaml>& Xaml() const noexcept { return xaml_; }
-    const std::shared_ptr<CSlices>& Slices() const noexcept;
-    const std::shared_ptr<CPage>& Page() const noexcept;
-    const std::shared_ptr<CTitle>& Title() const noexcept;
-    const std::shared_ptr<CLegend>& Legend() const noexcept;
+    std::shared_ptr<CChartPieXaml> Xaml() const noexcept { return xaml_; }
+    std::shared_ptr<CSlices> Slices() const noexcept;
+    std::shared_ptr<CPage> Page() const noexcept;
+    std::shared_ptr<CTitle> Title() const noexcept;
+    std::shared_ptr<CLegend> Legend() const noexcept;
 
     // New slices, styling objects and generator, and a diameter of 100; Doughnut stays. Objects
     // taken from the chart before stay valid but belong to no chart; a generator taken before

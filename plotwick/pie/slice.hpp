@@ -26,7 +26,7 @@ public:
     const std::string& Caption() const noexcept { return caption_; }
     void Caption(std::string value) { caption_ = std::move(value); }
     // The slice's own colour object, the same for its whole life.
-    const std::shared_ptr<CTransparentColor>& FillColor() const noexcept { return fill_color_; }
+    std::shared_ptr<CTransparentColor> FillColor() const noexcept { return fill_color_; }
 
     // Each getter converts the stored arc (error 6 when it does not fit a single); each setter
     // stores the value with its unit.

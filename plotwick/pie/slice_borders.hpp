@@ -14,7 +14,7 @@ public:
     explicit CSliceBorders(details::ConstructKey);
 
     // Black and opaque at first.
-    const std::shared_ptr<CTransparentColor>& Color() const noexcept { return color_; }
+    std::shared_ptr<CTransparentColor> Color() const noexcept { return color_; }
     int32_t WidthPx() const noexcept { return width_; }
     void WidthPx(int32_t value) noexcept { width_ = value; }
 

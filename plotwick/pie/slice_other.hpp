@@ -30,7 +30,7 @@ public:
     float Threshold() const noexcept { return threshold_; }
     ArcUnits ThresholdUnits() const noexcept { return threshold_units_; }
     // Pure green at first.
-    const std::shared_ptr<CTransparentColor>& FillColor() const noexcept { return fill_color_; }
+    std::shared_ptr<CTransparentColor> FillColor() const noexcept { return fill_color_; }
     const std::string& Caption() const noexcept { return caption_; }
     void Caption(std::string value) { caption_ = std::move(value); }
 

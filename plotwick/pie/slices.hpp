@@ -17,10 +17,10 @@ class CSlices {
 public:
     explicit CSlices(details::ConstructKey);
 
-    const std::shared_ptr<CSliceBorders>& Borders() const noexcept { return borders_; }
+    std::shared_ptr<CSliceBorders> Borders() const noexcept { return borders_; }
     // Error 9 for a position outside 1 to Count.
     std::shared_ptr<CSlice> Slice(int32_t p_OneBasedSliceIndex) const;
-    const std::shared_ptr<CSliceOther>& OtherSlice() const noexcept { return other_; }
+    std::shared_ptr<CSliceOther> OtherSlice() const noexcept { return other_; }
     // Appends a slice of 0 degrees with the next AddedID and the caption and palette colour of its
     // position ("Slice 3" and the third colour for the third slice).
     std::shared_ptr<CSlice> Add();

@@ -95,6 +95,9 @@ TEST(ChartSingleBar, ResetStartsAfreshAndDetachesWhatTheHostHeld) {
     const auto old_xaml = chart->Xaml();
     const auto old_bar_axis = chart->BarAxis();
     const auto old_page = chart->Page();
+    // What a host binds by reference is its own copy, not a slot that Reset refills.
+    const auto& held_xaml = chart->Xaml();
+    const auto& held_bar_axis = chart->BarAxis();
     const auto old_bar = old_bar_axis->Bars()->Add();
     old_bar->Caption("old");
     chart->ValueAxis()->Steps(4);
@@ -108,6 +111,8 @@ TEST(ChartSingleBar, ResetStartsAfreshAndDetachesWhatTheHostHeld) {
     EXPECT_NE(chart->Xaml(), old_xaml);
     EXPECT_NE(chart->BarAxis(), old_bar_axis);
     EXPECT_NE(chart->Page(), old_page);
+    EXPECT_EQ(held_xaml, old_xaml);
+    EXPECT_EQ(held_bar_axis, old_bar_axis);
     EXPECT_EQ(chart->BarAxis()->Bars()->Count(), 0);
     EXPECT_EQ(chart->ValueAxis()->Steps(), 10);
     EXPECT_EQ(chart->Title()->Caption(), "New Chart");

@@ -121,6 +121,12 @@ TEST(Settings, FontsAreSharedWithTheHost) {
     font->Size(20);
     EXPECT_EQ(title->Font(), font);
     EXPECT_EQ(title->Font()->Size(), 20);
+
+    // A font bound by reference stays that font when the property is set again.
+    const auto& held = title->Font();
+    title->Font(StdFont::Create());
+    EXPECT_EQ(held, font);
+    EXPECT_NE(title->Font(), font);
 }
 
 TEST(DataBorders, DefaultsShowBottomAndLeft) {

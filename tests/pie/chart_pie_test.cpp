@@ -36,8 +36,13 @@ TEST(ChartPie, ResetMakesNewObjectsAndKeepsDoughnut) {
     const auto old_title = pie->Title();
     const auto old_legend = pie->Legend();
     const auto old_xaml = pie->Xaml();
+    // What a host binds by reference is its own copy, not a slot that Reset refills.
+    const auto& held_slices = pie->Slices();
+    const auto& held_xaml = pie->Xaml();
 
     pie->Reset();
+    EXPECT_EQ(held_slices, old_slices);
+    EXPECT_EQ(held_xaml, old_xaml);
     EXPECT_EQ(pie->DiameterPx(), 100);
     EXPECT_TRUE(pie->Doughnut());
     EXPECT_EQ(pie->Slices()->Count(), 0);
