@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include <plotwick/core/axis.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/details/construct.hpp>
 #include <plotwick/core/runtime_error.hpp>
+
+#include "support/error_number.hpp"
 
 namespace plotwick::details {
 namespace {
@@ -66,6 +69,21 @@ TEST(AxisScale, ZeroStepValueDividesByZero) {
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.Number(), c.error);
         }
+    }
+}
+
+TEST(AxisScale, RangeBeyondTheDoubleRangeOverflows) {
+    const double huge = 1e308;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double ranges[][2] = {{-huge, huge}, {huge, -huge}, {0, inf}, {nan, 1}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(testing::Message() << range[0] << ".." << range[1]);
+        const auto axis = Make<CAxis>();
+        axis->MinValue(range[0]);
+        axis->MaxValue(range[1]);
+        EXPECT_EQ(testing_support::ErrorNumber([&] { StepValue(*axis); }), 6);
+        EXPECT_EQ(testing_support::ErrorNumber([&] { ValueOffsetPx(*axis, 0); }), 6);
     }
 }
 

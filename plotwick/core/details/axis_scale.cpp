@@ -10,7 +10,10 @@ namespace plotwick::details {
 double StepValue(const CAxis& axis) {
     const int32_t steps = axis.Steps();
     if (steps <= 0) return 0;
-    return (axis.MaxValue() - axis.MinValue()) / steps;
+    // A range beyond the double range overflows, as the object model's arithmetic does.
+    const double range = axis.MaxValue() - axis.MinValue();
+    if (!std::isfinite(range)) Raise(RuntimeError::Overflow);
+    return range / steps;
 }
 
 int32_t PixelsPerStep(const CAxis& axis) {
