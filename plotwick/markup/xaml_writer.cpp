@@ -1,5 +1,6 @@
 #include <plotwick/markup/xaml_writer.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -103,8 +104,9 @@ private:
         return false;
     }
 
-    // Shortest round-trip digits. Plain digits up to 1e15, where to_chars would pick "1e+05" for
-    // being shorter; the XAML names of NaN and the infinities.
+    // Shortest round-trip digits, in the layout .NET writes doubles in: plain digits from 1e-5 up
+    // to 1e15 (where to_chars alone would pick "1e+05" for being shorter), an exponent with a
+    // capital E beyond ("1E-07", "1E+15"); the XAML names of NaN and the infinities.
     void Number(double value) {
         if (std::isnan(value)) {
             out_ += "NaN";
@@ -116,9 +118,13 @@ private:
         }
         char buffer[32];
         const double magnitude = std::fabs(value);
-        const auto result = magnitude >= 1 && magnitude < 1e15
-                                ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                                : std::to_chars(buffer, buffer + sizeof buffer, value);
+        if (magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15)) {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+            out_.append(buffer, result.ptr);
+            return;
+        }
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        std::replace(buffer, result.ptr, 'e', 'E');
         out_.append(buffer, result.ptr);
     }
 

@@ -79,8 +79,11 @@ TEST(XamlWriter, WritesNumbersWithoutExponentsWhereXamlReadersExpectPlainDigits)
         {123456.5, "123456.5"},
         {0.30000000000000004, "0.30000000000000004"},
         {100000000000000, "100000000000000"},
-        {1e15, "1e+15"},
-        {1e-7, "1e-07"},
+        {1e15, "1E+15"},
+        {0.0001, "0.0001"},  // not 1e-04
+        {-0.00001, "-0.00001"},
+        {1e-7, "1E-07"},
+        {1.5e300, "1.5E+300"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
         {std::numeric_limits<double>::infinity(), "Infinity"},
         {-std::numeric_limits<double>::infinity(), "-Infinity"},
