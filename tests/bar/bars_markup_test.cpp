@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <plotwick/bar/chart_single_bar.hpp>
@@ -27,6 +28,18 @@ std::string Palette(int32_t n) {
 // literal + std::string quiet.
 std::string CaptionOf(int32_t n) {
     return std::string("c").append(std::to_string(n));
+}
+
+// A chart of one bar over a value axis from min to max in the given steps.
+std::shared_ptr<CChartSingleBar> ChartOfOneBar(double min, double max, int32_t steps, double value, int32_t border) {
+    const auto chart = CChartSingleBar::Create();
+    chart->ValueAxis()->MinValue(min);
+    chart->ValueAxis()->MaxValue(max);
+    chart->ValueAxis()->Steps(steps);
+    const auto bar = chart->BarAxis()->Bars()->Add();
+    bar->Value(value);
+    bar->BorderWidthPx(border);
+    return chart;
 }
 
 TEST(BarMarkup, ADefaultBarAtFortyPixels) {
@@ -101,13 +114,7 @@ TEST(BarMarkup, HeightAndMarginFollowValueAndOutline) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " value " << c.value << " border " << c.border);
-        const auto chart = CChartSingleBar::Create();
-        chart->ValueAxis()->MinValue(c.min);
-        chart->ValueAxis()->MaxValue(c.max);
-        chart->ValueAxis()->Steps(c.steps);
-        const auto bar = chart->BarAxis()->Bars()->Add();
-        bar->Value(c.value);
-        bar->BorderWidthPx(c.border);
+        const auto chart = ChartOfOneBar(c.min, c.max, c.steps, c.value, c.border);
         BarTree tree(chart->Xaml()->ChartMarkup());
         const auto& rectangle = *tree.bars->Children().Item(0);
         EXPECT_EQ(rectangle.GetNumber("Height"), c.height);
@@ -203,13 +210,7 @@ TEST(BarMarkup, ScalingErrorsComeBeforeAnyCaptionEvent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.steps << " " << c.value << " " << c.border);
-        const auto chart = CChartSingleBar::Create();
-        chart->ValueAxis()->MinValue(c.min);
-        chart->ValueAxis()->MaxValue(c.max);
-        chart->ValueAxis()->Steps(c.steps);
-        const auto bar = chart->BarAxis()->Bars()->Add();
-        bar->Value(c.value);
-        bar->BorderWidthPx(c.border);
+        const auto chart = ChartOfOneBar(c.min, c.max, c.steps, c.value, c.border);
         int raised = 0;
         const auto subscription =
             chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { ++raised; });
