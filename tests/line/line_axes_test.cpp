@@ -114,7 +114,7 @@ TEST(LineAxes, WritesTicksAndCaptionsOfOneStep) {
               "Stroke=\"#FF112233\" StrokeThickness=\"2\" Grid.Column=\"1\" Grid.Row=\"0\" />\n"
               "  <TextBlock Text=\"7\" FontFamily=\"Trebuchet MS\" FontSize=\"10.666666666666666\" "
               "FontWeight=\"Normal\" FontStyle=\"Normal\" TextDecorations=\"None\" Foreground=\"#FFAABBCC\" "
-              "HorizontalAlignment=\"Right\" VerticalAlignment=\"Center\" Margin=\"0,0,-10,0\" Grid.Column=\"0\" "
+              "HorizontalAlignment=\"Right\" VerticalAlignment=\"Center\" Margin=\"0,0,5,0\" Grid.Column=\"0\" "
               "Grid.Row=\"0\" />\n"
               "</Grid>\n");
 }

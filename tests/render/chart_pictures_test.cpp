@@ -274,10 +274,11 @@ TEST_F(LinePictures, DefaultLine) {
     ExpectTextInPlace(pictures);
     const line_testing::LineParts parts = line_testing::Parts(root);
     CheckSeries(pictures, parts);
-    // The bottom frame line; the Y captions reach across the left one (their right margin is -10).
-    const markup::ElementPtr bottom = parts.borders->Children().Item(0);
-    ASSERT_EQ(bottom->GetNumber("Y1"), bottom->GetNumber("Y2"));
-    ExpectThinLine(pictures, *bottom, BoundsOf(pictures.layout, *bottom));
+    // Both frame lines stay clear of the captions: the Y captions keep 5 px before their ticks
+    // instead of reaching across the left line.
+    ASSERT_EQ(parts.borders->Children().Count(), 2);
+    for (const markup::ElementPtr& line : parts.borders->Children())
+        ExpectThinLine(pictures, *line, BoundsOf(pictures.layout, *line));
 }
 
 TEST_F(LinePictures, BothFrameLinesWithoutCaptions) {

@@ -88,14 +88,14 @@ TEST(LayoutCharts, LineChartAtItsOwnSize) {
     series->DataPoints()->Add(100, 40);
     const auto root = chart->Xaml()->ChartMarkup();
     const auto node = LayOut(*root, -1, -1);
-    // The Y axis column: captions overhang their -10 px margin (19.2 - 10 = 9.2) beside 2 px
-    // ticks: 11.2 px; the plot column is 100 px; the title box 42.4 + 20.
+    // The Y axis column: captions with their 5 px right margin (19.2 + 5) beside 2 px ticks:
+    // 26.2 px; the plot column is 100 px; the title box 42.4 + 20.
     const LayoutNode& grid = At(node, {0, 0, 1});
     EXPECT_DOUBLE_EQ(grid.bounds.X, 21);
     EXPECT_DOUBLE_EQ(grid.bounds.Y, 83.4);
     const LayoutNode& plot = At(grid, {1});
     EXPECT_EQ(plot.element->TypeName(), "Canvas");
-    ExpectRect(plot.bounds, {21 + 11.2, 83.4, 100, 100});
+    ExpectRect(plot.bounds, {21 + 26.2, 83.4, 100, 100});
     ASSERT_TRUE(plot.clip);
     ExpectRect(*plot.clip, plot.bounds);
     // The border canvas lies on the plot area.
@@ -103,9 +103,9 @@ TEST(LayoutCharts, LineChartAtItsOwnSize) {
     // The X axis: under the plot, pulled 5 px left; its first column of 10 px holds the "0"
     // caption (6.4 px) centred, under the 2 px ticks' row and 5 px down.
     const LayoutNode& x_axis = At(grid, {2});
-    EXPECT_DOUBLE_EQ(x_axis.bounds.X, 32.2 - 5);
+    EXPECT_DOUBLE_EQ(x_axis.bounds.X, 47.2 - 5);
     EXPECT_DOUBLE_EQ(x_axis.bounds.Y, 183.4);
-    ExpectRect(At(x_axis, {1}).bounds, {27.2 + (10 - 6.4) / 2, 183.4 + 2 + 5, 6.4, 12.8});
+    ExpectRect(At(x_axis, {1}).bounds, {42.2 + (10 - 6.4) / 2, 183.4 + 2 + 5, 6.4, 12.8});
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ ElementPtr LineMarkup::CreateAxis(me_Axis axis) {
             const ElementPtr row = context.Create("RowDefinition");
             row->Set("Height", step_px);
             grid->RowDefinitions().Add(row);
-            caption->Set("Margin", context.CreateThickness(0, 0, -10, 0));
+            caption->Set("Margin", context.CreateThickness(0, 0, 5, 0));
             tick->Set("Grid.Column", 1);
             tick->Set("Grid.Row", i);
             grid->Children().Add(tick);
