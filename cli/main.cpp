@@ -20,14 +20,25 @@
 #include <plotwick/render/render.hpp>
 #endif
 
-#include <cli/csv.hpp>
-#include <cli/json_tree.hpp>
-#include <cli/loader.hpp>
+#include <plotwick/document/csv.hpp>
+#include <plotwick/document/json_tree.hpp>
+#include <plotwick/document/loader.hpp>
+#include <plotwick/document/schema.hpp>
 #include <cli/output_file.hpp>
-#include <cli/schema.hpp>
 
 namespace plotwick::cli {
 namespace {
+
+using document::CsvError;
+using document::DocumentReference;
+using document::DocumentSchema;
+using document::DocumentError;
+using document::JsonLimits;
+using document::JsonNode;
+using document::JsonSyntaxError;
+using document::Limits;
+using document::LoadedChart;
+using document::Loader;
 
 constexpr int kBadDocument = 1;
 constexpr int kBadUsage = 2;

@@ -16,9 +16,9 @@
 
 #include <pugixml.hpp>
 
-#include <cli/csv.hpp>
-#include <cli/json_tree.hpp>
-#include <cli/loader.hpp>
+#include <plotwick/document/csv.hpp>
+#include <plotwick/document/json_tree.hpp>
+#include <plotwick/document/loader.hpp>
 #include <plotwick/markup/markup_error.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 #include <plotwick/render/render.hpp>
@@ -59,20 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::remove(csv);
     }
 
-    cli::Limits limits;
+    document::Limits limits;
     // Small enough that a run stays quick, large enough to reach every check.
     limits.points = 20'000;
     limits.slices = limits.bars = limits.step_captions = 2'000;
     markup::ElementPtr tree;
     try {
-        const cli::JsonNode document = cli::ParseJson(document_text, cli::JsonLimits{limits.nesting_depth});
-        cli::Loader loader("chart.json", Folder(), limits);
+        const document::JsonNode document = document::ParseJson(document_text, document::JsonLimits{limits.nesting_depth});
+        document::Loader loader("chart.json", Folder(), limits);
         tree = loader.Load(document).Markup();
-    } catch (const cli::JsonSyntaxError&) {
+    } catch (const document::JsonSyntaxError&) {
         return 0;
-    } catch (const cli::DocumentError&) {
+    } catch (const document::DocumentError&) {
         return 0;
-    } catch (const cli::CsvError&) {
+    } catch (const document::CsvError&) {
         return 0;
     } catch (const RuntimeError&) {
         return 0;  // the object model refusing a setting, as a host would see it

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cli/csv.hpp>
-#include <cli/ole_date.hpp>
+#include <plotwick/document/csv.hpp>
+#include <plotwick/document/ole_date.hpp>
 
 #include "command.hpp"
 
 namespace plotwick::cli::testing {
+using namespace plotwick::document;
 namespace {
 
 // Every row's cells of the given columns, joined with | and rows with ;.

@@ -1,6 +1,6 @@
 // Loader: a chart document applied member by member through the object model.
 
-#include <cli/loader.hpp>
+#include <plotwick/document/loader.hpp>
 
 #include <algorithm>
 #include <bitset>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include <cli/ole_date.hpp>
+#include <plotwick/document/ole_date.hpp>
 
-namespace plotwick::cli {
+namespace plotwick::document {
 namespace {
 
 // The most members a class table holds, for the record of members already applied.
@@ -650,4 +650,4 @@ std::string_view Suggest(std::string_view name, std::span<const std::string_view
     return best;
 }
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

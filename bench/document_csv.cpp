@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cli/csv.hpp>
-#include <cli/json_tree.hpp>
-#include <cli/loader.hpp>
+#include <plotwick/document/csv.hpp>
+#include <plotwick/document/json_tree.hpp>
+#include <plotwick/document/loader.hpp>
 
 namespace {
 
@@ -29,11 +29,11 @@ std::string LineCsv(int rows) {
 
 void ReadCsvNumbers(benchmark::State& state) {
     const auto rows = static_cast<int>(state.range(0));
-    const plotwick::cli::CsvFile csv = plotwick::cli::CsvFile::FromText(LineCsv(rows), "line.csv");
+    const plotwick::document::CsvFile csv = plotwick::document::CsvFile::FromText(LineCsv(rows), "line.csv");
     const std::size_t columns[] = {0, 1};
     for (auto _ : state) {
         double sum = 0;
-        csv.ForEachRow(columns, [&](std::span<const plotwick::cli::CsvCell> cells) {
+        csv.ForEachRow(columns, [&](std::span<const plotwick::document::CsvCell> cells) {
             sum += csv.Number(cells[0], 0) + csv.Number(cells[1], 1);
         });
         benchmark::DoNotOptimize(sum);
@@ -48,10 +48,10 @@ void LoadLineDocument(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / "plotwick-bench-cli";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "line.csv") << LineCsv(rows);
-    const plotwick::cli::JsonNode document = plotwick::cli::ParseJson(
+    const plotwick::document::JsonNode document = plotwick::document::ParseJson(
         R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": "line.csv", "X": 0, "Y": 1}}]}})");
     for (auto _ : state) {
-        plotwick::cli::Loader loader("line.json", folder);
+        plotwick::document::Loader loader("line.json", folder);
         auto chart = loader.Load(document);
         benchmark::DoNotOptimize(chart.line);
     }

@@ -1,6 +1,6 @@
 // ParseJson: nlohmann's SAX parser into a tree that keeps members in the order written.
 
-#include <cli/json_tree.hpp>
+#include <plotwick/document/json_tree.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace plotwick::cli {
+namespace plotwick::document {
 
 JsonNode::JsonNode() = default;
 JsonNode::JsonNode(const JsonNode&) = default;
@@ -203,4 +203,4 @@ std::string PointerSegment(std::string_view name) {
     return segment;
 }
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

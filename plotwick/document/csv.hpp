@@ -15,7 +15,7 @@
 
 // CSV files as RFC 4180 has them: a header row, fields separated by commas, records by CRLF or
 // LF, fields in double quotes where they hold commas, quotes or line breaks ("" for a quote).
-namespace plotwick::cli {
+namespace plotwick::document {
 
 // A fault in a CSV file; the message reads "file: line L, column C: reason".
 class CsvError : public std::runtime_error {
@@ -146,4 +146,4 @@ void CsvFile::ForEachRow(std::span<const std::size_t> columns, RowFn&& row) cons
     }
 }
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

@@ -13,11 +13,11 @@
 
 #include <plotwick/plotwick.hpp>
 
-#include <cli/csv.hpp>
-#include <cli/json_tree.hpp>
-#include <cli/members.hpp>
+#include <plotwick/document/csv.hpp>
+#include <plotwick/document/json_tree.hpp>
+#include <plotwick/document/members.hpp>
 
-namespace plotwick::cli {
+namespace plotwick::document {
 
 // A document that cannot be applied; the message is the whole line: "file: /pointer: reason".
 class DocumentError : public std::runtime_error {
@@ -135,4 +135,4 @@ std::size_t NameDistance(std::string_view a, std::string_view b);
 // The closest of the names when it is close enough to be a likely typo, or empty.
 std::string_view Suggest(std::string_view name, std::span<const std::string_view> names);
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

@@ -7,7 +7,7 @@
 // The tables of the object model's members that a chart document can name: what each member
 // takes and how it is applied through the public API. The loader, the JSON Schema and the
 // document-format reference are all made from these tables.
-namespace plotwick::cli {
+namespace plotwick::document {
 
 struct JsonNode;
 class Loader;
@@ -93,4 +93,4 @@ std::span<const EnumInfo* const> Enumerations() noexcept;
 // The value of "Chart" and the loader's own members (StepCaptions), described for the reference.
 inline constexpr std::string_view kChartMember = "Chart";
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

@@ -1,14 +1,14 @@
 // The member tables. Each row names an object-model member, what its value is in a document and
 // the call that applies it; a row's order is the order the reference lists it in.
 
-#include <cli/members.hpp>
+#include <plotwick/document/members.hpp>
 
 #include <plotwick/plotwick.hpp>
 
-#include <cli/json_tree.hpp>
-#include <cli/loader.hpp>
+#include <plotwick/document/json_tree.hpp>
+#include <plotwick/document/loader.hpp>
 
-namespace plotwick::cli {
+namespace plotwick::document {
 namespace {
 
 // A property set from a value read by Loader::KIND: target->NAME(loader.KIND(value)).
@@ -465,4 +465,4 @@ std::span<const ChartInfo> Charts() noexcept { return kCharts; }
 std::span<const ClassInfo* const> Classes() noexcept { return kClasses; }
 std::span<const EnumInfo* const> Enumerations() noexcept { return kEnumerations; }
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

@@ -1,12 +1,12 @@
 // DocumentSchema and DocumentReference: the member tables written out for editors and people.
 
-#include <cli/schema.hpp>
+#include <plotwick/document/schema.hpp>
 
 #include <cctype>
 
-#include <cli/members.hpp>
+#include <plotwick/document/members.hpp>
 
-namespace plotwick::cli {
+namespace plotwick::document {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -279,4 +279,4 @@ std::string DocumentReference(const Limits& limits) {
     return text;
 }
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

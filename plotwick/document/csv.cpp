@@ -1,7 +1,7 @@
 // CsvFile: one read of the file, then records parsed in place; only fields with doubled quotes
 // are copied.
 
-#include <cli/csv.hpp>
+#include <plotwick/document/csv.hpp>
 
 #include <algorithm>
 #include <charconv>  // std::from_chars
@@ -10,9 +10,9 @@
 #include <cstring>  // std::memchr
 #include <optional>
 
-#include <cli/ole_date.hpp>
+#include <plotwick/document/ole_date.hpp>
 
-namespace plotwick::cli {
+namespace plotwick::document {
 namespace {
 
 struct FileCloser {
@@ -233,4 +233,4 @@ std::span<const double> CsvFile::Numbers(std::size_t column) {
     return numbers_[column];
 }
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document

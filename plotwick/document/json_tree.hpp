@@ -9,7 +9,7 @@
 
 // A JSON document as written: members keep their order and duplicates, so that the loader can
 // apply them one by one and say which one is wrong.
-namespace plotwick::cli {
+namespace plotwick::document {
 
 struct JsonNode {
     enum class Type : uint8_t { Null, Boolean, Number, String, Array, Object };
@@ -58,4 +58,4 @@ struct JsonSyntaxError {
 // "a", "b" and "c": a JSON pointer segment with ~ and / escaped.
 std::string PointerSegment(std::string_view name);
 
-}  // namespace plotwick::cli
+}  // namespace plotwick::document
