@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -43,6 +44,13 @@ details::LayoutNode LayOut(const markup::Element& root, const RenderOptions& opt
     CheckOptions(options);
     return details::LayoutTree(root, details::LayoutOptions{options.Width, options.Height, options.LayoutRounding, true},
                                details::ThreadTextMeasurer(), picture);
+}
+
+// The common part of two rectangles; where they do not meet, an empty one at the nearest place.
+Rect Intersect(const Rect& a, const Rect& b) {
+    const double left = std::max(a.X, b.X), top = std::max(a.Y, b.Y);
+    const double right = std::min(a.X + a.Width, b.X + b.Width), bottom = std::min(a.Y + a.Height, b.Y + b.Height);
+    return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
 }
 
 // Whole device pixels on each side, refused beyond the largest picture.
@@ -178,13 +186,16 @@ void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptio
 }
 
 std::vector<ElementBounds> Layout(const markup::Element& root, const RenderOptions& options) {
-    const details::LayoutNode tree = LayOut(root, options);
+    Size picture;
+    const details::LayoutNode tree = LayOut(root, options, &picture);
     std::vector<ElementBounds> out;
-    const auto walk = [&out](const details::LayoutNode& node, const auto& self) -> void {
-        out.push_back({node.element, node.bounds});
-        for (const details::LayoutNode& child : node.children) self(child, self);
+    // A clip applies to the element and all its descendants.
+    const auto walk = [&out](const details::LayoutNode& node, Rect visible, const auto& self) -> void {
+        if (node.clip) visible = Intersect(visible, *node.clip);
+        out.push_back({node.element, node.bounds, Intersect(visible, node.bounds)});
+        for (const details::LayoutNode& child : node.children) self(child, visible, self);
     };
-    walk(tree, walk);
+    walk(tree, Rect{0, 0, picture.Width, picture.Height}, walk);
     return out;
 }
 

@@ -63,6 +63,9 @@ PLOTWICK_RENDER_API void RenderPdf(const markup::Element& root, std::ostream& ou
 struct ElementBounds {
     const markup::Element* Element = nullptr;
     Rect Bounds;
+    // The part of Bounds that can show: inside the picture and inside every clip of the element
+    // and its ancestors (ClipToBounds, or a slot too small for it); no width or height when none.
+    Rect Visible;
 };
 
 // Every element of the tree with its final rectangle, parents before their children in tree order.

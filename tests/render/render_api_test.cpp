@@ -317,6 +317,41 @@ TEST(RenderLayout, ListsEveryElementWithItsRectangleInTreeOrder) {
     EXPECT_EQ(bounds[1].Bounds, (Rect{10, 10, 50, 30}));
     EXPECT_EQ(bounds[2].Bounds, (Rect{20, 10, 30, 10}));  // centred in the stack's width
     EXPECT_EQ(bounds[3].Bounds, (Rect{10, 20, 50, 20}));
+    for (const ElementBounds& each : bounds) EXPECT_EQ(each.Visible, each.Bounds);  // nothing clips
+}
+
+TEST(RenderLayout, VisibleIsWhatThePictureAndEveryClipAboveLeave) {
+    // A 40 px column holds a 60 px rectangle (cut by the column's slot); a ClipToBounds canvas
+    // cuts what it holds to its own box, and its child's child too; the 100 px picture cuts the
+    // right part of a 120 px wide stack.
+    const auto tree = Parse(
+        R"(<StackPanel Orientation="Horizontal">)"
+        R"(<Grid><Grid.ColumnDefinitions><ColumnDefinition Width="40"/></Grid.ColumnDefinitions>)"
+        R"(<Rectangle Width="60" Height="10" HorizontalAlignment="Left"/></Grid>)"
+        R"(<Canvas Width="20" Height="20" ClipToBounds="True"><Border Canvas.Left="15"><Rectangle Width="10" Height="10"/></Border></Canvas>)"
+        R"(<Rectangle Width="60" Height="5"/></StackPanel>)");
+    RenderOptions options;
+    options.Width = 100;
+    options.Height = 30;
+    const std::vector<ElementBounds> bounds = Layout(*tree, options);
+    ASSERT_EQ(bounds.size(), 7u);
+    struct Case {
+        std::size_t index;
+        Rect bounds, visible;
+    };
+    const Case cases[] = {
+        {1, {0, 0, 40, 30}, {0, 0, 40, 30}},    // the grid
+        {2, {0, 10, 60, 10}, {0, 10, 40, 10}},  // cut to its 40 px column
+        {3, {40, 5, 20, 20}, {40, 5, 20, 20}},  // the canvas
+        {4, {55, 5, 10, 10}, {55, 5, 5, 10}},   // its border, half outside the canvas
+        {5, {55, 5, 10, 10}, {55, 5, 5, 10}},   // and the border's child, cut by the canvas too
+        {6, {60, 12, 60, 5}, {60, 12, 40, 5}},  // cut by the picture's right edge (12.5 rounds to 12)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(bounds[c.index].Bounds, c.bounds);
+        EXPECT_EQ(bounds[c.index].Visible, c.visible);
+    }
 }
 
 TEST(RenderThreads, SeveralThreadsRenderTheirOwnTreesAtOnce) {
