@@ -69,12 +69,29 @@ private:
     std::filesystem::path path_;
 };
 
-// plotwick with these arguments, run in `folder`, standard input from `input` when given.
+// How a run is bounded: wall-clock seconds (timeout) and address space (prlimit). An address
+// space bound cannot hold a sanitized build, whose shadow memory is reserved up front, and its
+// runs are slower: there only the time is bounded, five times as long.
+struct Bounds {
+    double seconds = 0;          // 0: no time bound
+    std::size_t memory_mib = 0;  // 0: no memory bound
+};
+
+// plotwick with these arguments, run in `folder`, standard input from `input` when given, under
+// the bounds when given. A run that the time bound stops exits 124 (timeout's code).
 inline Outcome RunPlotwick(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                   const std::string* input = nullptr) {
+                           const std::string* input = nullptr, Bounds bounds = {}) {
     const std::filesystem::path out = folder / ".stdout", err = folder / ".stderr", in = folder / ".stdin";
     std::string command("cd ");
-    command.append(ShellQuote(folder.string())).append(" && ").append(ShellQuote(PLOTWICK_COMMAND));
+    command.append(ShellQuote(folder.string())).append(" && ");
+#if PLOTWICK_SANITIZED
+    bounds.seconds *= 5;
+    bounds.memory_mib = 0;
+#endif
+    if (bounds.seconds > 0) command.append("timeout -k 2 ").append(std::to_string(bounds.seconds)).append(" ");
+    if (bounds.memory_mib > 0)
+        command.append("prlimit --as=").append(std::to_string(bounds.memory_mib << 20)).append(" -- ");
+    command.append(ShellQuote(PLOTWICK_COMMAND));
     for (const std::string& arg : args) command.append(1, ' ').append(ShellQuote(arg));
     if (input) {
         WriteFile(in, *input);

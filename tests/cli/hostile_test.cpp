@@ -1,0 +1,89 @@
+// Hostile inputs through the real command: documents, data files, XAML inputs and output targets
+// made to exhaust time or memory, to hang, or to reach what they should not. Each row runs the
+// command under a time and an address-space bound and expects its exit code and the exact first
+// line it prints on standard error; a run that blows a bound fails its row (exit 124 from the
+// time bound, "plotwick: out of memory" from the memory bound).
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command.hpp"
+
+namespace plotwick::cli::testing {
+namespace {
+
+struct Hostile {
+    const char* name;  // the test's name: letters, digits and underscores
+    std::function<void(const TempDir&)> setup;  // writes the inputs into the test's folder
+    std::vector<std::string> args;
+    int exit_code;
+    const char* first_line;  // of standard error, without its line break
+    Bounds bounds = {10, 512};
+    const char* input = nullptr;  // standard input, when the row reads it
+};
+
+std::string Repeat(std::string_view text, std::size_t times) {
+    std::string repeated;
+    repeated.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// A file of `size` bytes: `head`, then `fill` repeated, then `tail`, written without building it
+// in memory.
+void WriteLarge(const std::filesystem::path& path, std::string_view head, std::string_view fill, std::size_t size,
+                std::string_view tail = {}) {
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    const std::string block = Repeat(fill, std::max<std::size_t>(1, (std::size_t{1} << 20) / fill.size()));
+    std::size_t left = size - head.size() - tail.size();
+    while (left > 0) {
+        const std::size_t n = std::min(left, block.size());
+        out.write(block.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    out << tail;
+}
+
+const Hostile kHostile[] = {
+    // Documents.
+    {"JsonNestedAMillionDeep", [](const TempDir& dir) { dir.Write("doc.json", Repeat("[", 1'000'000)); },
+     {"check", "doc.json"}, 1, "doc.json: line 1, column 65: nested deeper than 64 levels"},
+    {"DocumentOverTheSizeLimit",
+     [](const TempDir& dir) {
+         WriteLarge(dir / "big.json", R"({"Chart": "CChartPie", "Title": {"Caption": ")", "x", (std::size_t{64} << 20) + 1, "\"}}");
+     },
+     {"check", "big.json"}, 1, "big.json: the document is larger than 64 MiB"},
+
+    // XAML inputs.
+    {"XamlNestedPastTheBound",
+     [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 300) + Repeat("</Border>", 300)); },
+     {"check", "deep.xaml"}, 1, "deep.xaml: elements nested deeper than 256 levels"},
+    {"XamlOfAMillionOpenElements", [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 1'000'000)); },
+     {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 8000000: Start-end tags mismatch"},
+};
+
+void PrintTo(const Hostile& row, std::ostream* out) { *out << row.name; }
+
+class HostileTest : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileTest, FailsWithinItsBounds) {
+    const Hostile& row = GetParam();
+    TempDir dir;
+    if (row.setup) row.setup(dir);
+    const std::string input = row.input ? row.input : "";
+    const Outcome outcome = RunPlotwick(row.args, dir.Path(), row.input ? &input : nullptr, row.bounds);
+    EXPECT_EQ(outcome.exit_code, row.exit_code) << outcome.err;
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), row.first_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileTest, ::testing::ValuesIn(kHostile),
+                         [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace plotwick::cli::testing
