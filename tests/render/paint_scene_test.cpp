@@ -12,6 +12,7 @@
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/simplify.hpp>
 
 namespace plotwick::markup {
 // Readable points in failure messages.
