@@ -125,6 +125,12 @@ std::string FormatNumber(double value, std::string_view pattern) {
     return out;
 }
 
+bool IsDateFormat(std::string_view pattern) {
+    const details::CompiledPattern compiled = details::CompilePattern(pattern);
+    return compiled.kind == details::CompiledPattern::Kind::Sections &&
+           compiled.sections[0].kind == details::Section::Kind::Date;
+}
+
 std::string SingleToText(float value) {
     if (!std::isfinite(value)) return details::NonFiniteText(value);
     return details::GeneralText(details::SingleDigits(std::fabs(value), 7), std::signbit(value), 7, ".");

@@ -48,6 +48,10 @@ PLOTWICK_API void SetFormatSymbols(FormatSymbols symbols);
 // dates); error 5 for a pattern it cannot apply. An empty pattern gives DoubleToText.
 PLOTWICK_API std::string FormatNumber(double value, std::string_view pattern);
 
+// Whether a pattern shows values as dates or times: its first section is a date section, or it
+// is a named date or time format.
+PLOTWICK_API bool IsDateFormat(std::string_view pattern);
+
 // General text of a single-precision value: up to 7 significant digits, halves away from zero, no
 // trailing zeros, "." as the decimal point; exponent form ("1.234568E+07", "1E-05") when the decimal
 // exponent is 7 or more or below -4.

@@ -183,6 +183,22 @@ TEST_F(DateFormatTest, DatePatternsAreTokensWithoutDigitPlaceholders) {
     });
 }
 
+TEST(IsDateFormat, GoesByTheFirstSectionAndTheNamedFormats) {
+    const struct {
+        const char* pattern;
+        bool date;
+    } cases[] = {
+        {"mmm d", true}, {"yyyy", true}, {"hh:nn", true}, {"\\Qq yyyy", true}, {"Short Date", true},
+        {"long time", true}, {"General Date", true}, {"m/d/yyyy;\\n\\e\\g", true},
+        {"0", false}, {"#,##0.00", false}, {"0 d", false}, {"\\d0", false}, {"0;0;m/d/yyyy", false},
+        {"", false}, {"General Number", false}, {"Yes/No", false}, {"\"mmm\"", false}, {"Percent", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(IsDateFormat(c.pattern), c.date);
+    }
+}
+
 TEST_F(DateFormatTest, SymbolsOfTheSetting) {
     FormatSymbols symbols{.DateSeparator = ".",
                           .TimeSeparator = "h",
