@@ -14,4 +14,9 @@ markup::ElementPtr CChartLineXaml::ChartMarkup() {
     return details::LineMarkup(*chart_, before_axis_step_caption_).ChartMarkup();
 }
 
+markup::ElementPtr CChartLineXaml::ChartMarkupWithoutPoints() {
+    const std::shared_ptr<CChartLineXaml> keep_alive = shared_from_this();
+    return details::LineMarkup(*chart_, before_axis_step_caption_, false).ChartMarkup();
+}
+
 }  // namespace plotwick

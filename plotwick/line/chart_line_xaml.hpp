@@ -25,6 +25,10 @@ public:
     // A new tree: page border, frame, title, and a grid with the legend, plot area, axes and
     // plot-area borders. An error ends the build without a tree.
     markup::ElementPtr ChartMarkup();
+    // The same tree with every series line empty, its caption events raised as in ChartMarkup.
+    // Points change no element's size or place, so it lays out as the full tree does, at a cost
+    // that does not grow with the data: for measuring a chart's layout.
+    markup::ElementPtr ChartMarkupWithoutPoints();
 
     // Raised once per axis step, X axis first, before the caption is placed; what the handler
     // leaves in p_Caption is the caption's text.

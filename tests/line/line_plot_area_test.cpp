@@ -235,5 +235,34 @@ TEST(LinePlotArea, WritesABorderLineWithItsOwnColourAndWidth) {
               "</Canvas>\n");
 }
 
+// What measures a chart's layout: the same tree and the same caption events, the series lines
+// without their points.
+TEST(LinePlotArea, AChartWithoutItsPointsIsTheSameTreeWithEmptySeriesLines) {
+    const auto chart = CChartLine::Create();
+    for (int s = 0; s < 2; ++s) {
+        const auto series = chart->Series()->Add();
+        for (int i = 0; i < 5; ++i) series->DataPoints()->Add(i * 20, 10 * s + i * 7);
+    }
+    chart->Axes(axis_X)->GridLinePx(1);
+    std::vector<std::string> events;
+    const auto subscription = chart->BeforeAxisStepCaption().Subscribe([&](me_Axis axis, int32_t step, std::string& text) {
+        events.push_back(std::to_string(axis) + ":" + std::to_string(step) + ":" + text);
+        if (step == 3) text = "three";
+    });
+    const std::string full = markup::ToXaml(chart->Xaml()->ChartMarkup());
+    const std::vector<std::string> full_events = std::exchange(events, {});
+    const std::string measured = markup::ToXaml(chart->Xaml()->ChartMarkupWithoutPoints());
+    EXPECT_EQ(events, full_events);
+    // The full tree's point lists, emptied, give the measured tree.
+    std::string emptied = full;
+    for (std::size_t at = 0; (at = emptied.find("Points=\"", at)) != std::string::npos;) {
+        at += 8;
+        emptied.erase(at, emptied.find('"', at) - at);
+    }
+    EXPECT_NE(emptied, full);
+    EXPECT_EQ(measured, emptied);
+    EXPECT_EQ(chart->Series()->Item(2)->DataPoints()->Count(), 5);  // the data stays as it was
+}
+
 }  // namespace
 }  // namespace plotwick

@@ -18,9 +18,11 @@ class LineMarkup {
 public:
     using CaptionEvent = Event<me_Axis, int32_t, std::string&>;
 
-    // Both must outlive the build.
-    LineMarkup(const LineChartState& chart, const CaptionEvent& before_axis_step_caption) noexcept
-        : chart_(&chart), before_axis_step_caption_(&before_axis_step_caption) {}
+    // Both must outlive the build. Without series points the series lines are empty: the tree
+    // lays out as the full one does.
+    LineMarkup(const LineChartState& chart, const CaptionEvent& before_axis_step_caption,
+               bool series_points = true) noexcept
+        : chart_(&chart), before_axis_step_caption_(&before_axis_step_caption), series_points_(series_points) {}
 
     // Page border, frame, title, and a grid with the legend, plot area, axes and plot-area borders.
     markup::ElementPtr ChartMarkup();
@@ -40,6 +42,7 @@ private:
 
     const LineChartState* chart_;
     const CaptionEvent* before_axis_step_caption_;
+    bool series_points_;
 };
 
 }  // namespace plotwick::details

@@ -65,7 +65,8 @@ std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
 
 ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
     const std::shared_ptr<CSeries> series = chart_->Series->Item(index);
-    const std::span<const details::PointValue> points = details::DataPointsAccess::Values(*series->DataPoints());
+    std::span<const details::PointValue> points = details::DataPointsAccess::Values(*series->DataPoints());
+    if (!series_points_) points = {};
     details::PolylineText text(series->LineColor()->MarkupColorString(), series->LinePx(), points.size());
     for (const details::PointValue& point : points) {
         const int32_t x = ValueToPixel(axis_X, point.X);
