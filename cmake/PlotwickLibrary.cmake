@@ -13,6 +13,11 @@
 function(plotwick_add_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME;OUTPUT_NAME" "SOURCES;HEADERS;DEPENDS;PRIVATE_LIBS")
 
+  # Position-independent also when static, if the Python module links the libraries in.
+  set(plotwick_pic ${BUILD_SHARED_LIBS})
+  if(PLOTWICK_BUILD_PYTHON)
+    set(plotwick_pic ON)
+  endif()
   add_library(${target}_objects OBJECT ${arg_SOURCES})
   target_compile_features(${target}_objects PUBLIC cxx_std_20)
   target_compile_options(${target}_objects PRIVATE ${PLOTWICK_WARNINGS})
@@ -21,7 +26,7 @@ function(plotwick_add_library target)
   # bring its objects along.
   target_link_libraries(${target}_objects PRIVATE ${arg_PRIVATE_LIBS})
   set_target_properties(${target}_objects PROPERTIES
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ${BUILD_SHARED_LIBS})
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ${plotwick_pic})
 
   add_library(${target} $<TARGET_OBJECTS:${target}_objects>)
   target_compile_features(${target} PUBLIC cxx_std_20)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libpugixml-dev libcairo2-dev libpng-dev libpango1.0-dev libharfbuzz-dev
-  nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-liberation2)
+  nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-liberation2 python3-dev pybind11-dev python3-numpy)
 if [[ "${1:-}" == "--tests" ]]; then
   # Chromium and poppler check the pictures as a browser and a PDF reader show them; clang
   # builds the fuzz targets; python3-jsonschema checks the plotwick command's schema.
@@ -12,6 +12,10 @@ if [[ "${1:-}" == "--tests" ]]; then
   # Doxygen builds the API reference; CPack's Debian package needs dpkg-dev (dpkg-shlibdeps),
   # file and binutils.
   packages+=(doxygen dpkg-dev file binutils)
+  # The Python module's tests: pytest, pandas frames, the example notebook run by nbconvert, the
+  # type stubs checked by mypy's stubtest, and matplotlib for the benchmark's comparison.
+  packages+=(python3-pytest python3-pandas jupyter-nbconvert python3-ipykernel python3-nbformat python3-mypy
+    python3-matplotlib)
 fi
 
 missing=()

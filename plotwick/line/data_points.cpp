@@ -49,6 +49,16 @@ std::shared_ptr<CDataPoint> CDataPoints::Add(double p_XValue, double p_YValue) {
     return point;
 }
 
+void CDataPoints::Extend(std::span<const double> x, std::span<const double> y) {
+    if (x.size() != y.size()) Raise(RuntimeError::InvalidProcedureCall);
+    if (x.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) - values_.size())
+        Raise(RuntimeError::Overflow);
+    const std::size_t first = values_.size();
+    values_.resize(first + x.size());
+    details::PointValue* out = values_.data() + first;
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = {x[i], y[i]};
+}
+
 std::size_t CDataPoints::CheckedPosition(int32_t p_OneBasedIndex) const {
     if (p_OneBasedIndex < 1 || p_OneBasedIndex > Count()) Raise(RuntimeError::SubscriptOutOfRange);
     return static_cast<std::size_t>(p_OneBasedIndex - 1);

@@ -33,6 +33,10 @@ public:
     int32_t Count() const noexcept { return static_cast<int32_t>(values_.size()); }
     // Appends a point; the values are not checked.
     std::shared_ptr<CDataPoint> Add(double p_XValue, double p_YValue);
+    // Appends the points (x[i], y[i]) in order, as many Adds would, without making point objects:
+    // how hosts hand over big series. Error 5 when the lengths differ, error 6 when Count would
+    // pass the integer range; on an error nothing is added.
+    void Extend(std::span<const double> x, std::span<const double> y);
     // Error 9 for a position outside 1 to Count; later points move up by one.
     void Remove(int32_t p_OneBasedIndex);
     void Clear() noexcept;

@@ -114,6 +114,30 @@ TEST(DataPoints, AddReturnsTheLivePointAtItsPosition) {
     EXPECT_EQ(point->Y(), 8);
 }
 
+TEST(DataPoints, ExtendAppendsAfterHeldPointsAndRefusesUnevenLengths) {
+    const auto chart = CChartLine::Create();
+    CDataPoints& points = *chart->Series()->Add()->DataPoints();
+    const auto first = points.Add(1, 10);
+    const std::vector<double> x = {2, 3, 4}, y = {20, 30, 40};
+    points.Extend(x, y);
+    ASSERT_EQ(points.Count(), 4);
+    EXPECT_EQ(points.DataPoint(1), first);
+    for (int32_t n = 2; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(points.DataPoint(n)->X(), n);
+        EXPECT_EQ(points.DataPoint(n)->Y(), n * 10);
+    }
+    // A point taken after the extension is the live one: changing it changes the list.
+    points.DataPoint(3)->Y(33);
+    EXPECT_EQ(points.DataPoint(3)->Y(), 33);
+    points.Extend({}, {});
+    EXPECT_EQ(points.Count(), 4);
+
+    const std::vector<double> shorter = {5};
+    EXPECT_EQ(ErrorNumber([&] { points.Extend(x, shorter); }), 5);
+    EXPECT_EQ(points.Count(), 4);
+}
+
 TEST(DataPoints, PointsFollowTheirPositionWhenEarlierPointsAreRemoved) {
     const auto chart = CChartLine::Create();
     CDataPoints& points = *chart->Series()->Add()->DataPoints();

@@ -1,0 +1,22 @@
+#pragma once
+
+// Charts made from documents: what a loaded chart keeps alive, and what the renderer asks of it.
+
+#include <memory>
+#include <string>
+
+#include <plotwick/document/loader.hpp>
+
+#include <binding.hpp>
+
+namespace plotwick::python {
+
+// The accessible title and description of a chart's picture: for a chart made from a document
+// what the command writes for it (the title and the summary of its data), else the title alone.
+struct PictureText {
+    std::string title;
+    std::string description;
+};
+PictureText PictureTextOf(const void* chart_root, const std::string& title);
+
+}  // namespace plotwick::python

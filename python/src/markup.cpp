@@ -1,0 +1,137 @@
+// Markup trees from Python: the element type, XAML text, and pictures of a tree or a chart.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <plotwick/render/render.hpp>
+
+#include <documents.hpp>
+
+namespace plotwick::python {
+namespace {
+
+// A tree to draw, with the text its picture carries: a tree as it is, or a chart's new tree.
+struct Drawable {
+    markup::ElementPtr tree;
+    PictureText text;
+};
+
+Drawable DrawableOf(py::handle source) {
+    // The chart's tree is built without the interpreter lock, as ChartMarkup is.
+    const auto build = [](auto& chart) {
+        Drawable drawable;
+        drawable.text = PictureTextOf(chart.get(), chart->Title()->Caption());
+        py::gil_scoped_release unlocked;
+        drawable.tree = chart->Xaml()->ChartMarkup();
+        return drawable;
+    };
+    if (py::isinstance<markup::Element>(source)) return {source.cast<markup::ElementPtr>(), {}};
+    if (py::isinstance<CChartPie>(source)) {
+        auto chart = source.cast<std::shared_ptr<CChartPie>>();
+        return build(chart);
+    }
+    if (py::isinstance<CChartLine>(source)) {
+        auto chart = source.cast<std::shared_ptr<CChartLine>>();
+        return build(chart);
+    }
+    if (py::isinstance<CChartSingleBar>(source)) {
+        auto chart = source.cast<std::shared_ptr<CChartSingleBar>>();
+        return build(chart);
+    }
+    throw py::type_error("expected a chart (CChartPie, CChartLine, CChartSingleBar) or a markup tree (Element), found " +
+                         py::str(py::type::of(source)).cast<std::string>());
+}
+
+// "#RRGGBB", "#AARRGGBB" or "transparent" as a kit colour (alpha in the top byte, red low), as
+// the command's --background takes it.
+std::optional<int32_t> ParseBackground(const std::optional<std::string>& text) {
+    if (!text || text->empty() || *text == "transparent") return std::nullopt;
+    const std::string& t = *text;
+    if (t[0] == '#' && (t.size() == 7 || t.size() == 9) && t.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+        const auto written = static_cast<uint32_t>(std::stoul(t.substr(1), nullptr, 16));
+        const uint32_t argb = t.size() == 7 ? 0xFF000000u | written : written;
+        const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        return static_cast<int32_t>((a << 24) | (b << 16) | (g << 8) | r);
+    }
+    throw py::value_error("background: expected #RRGGBB, #AARRGGBB or transparent, found \"" + t + "\"");
+}
+
+render::RenderOptions Options(const Drawable& drawable, std::optional<double> width, std::optional<double> height,
+                              double scale, const std::optional<std::string>& background) {
+    render::RenderOptions options;
+    options.Width = width;
+    options.Height = height;
+    options.Scale = scale;
+    options.Background = ParseBackground(background);
+    options.Title = drawable.text.title;
+    options.Description = drawable.text.description;
+    return options;
+}
+
+py::bytes Bytes(const std::vector<std::uint8_t>& bytes) {
+    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The picture functions share their arguments: the source, then the slot and look by keyword.
+template <class Function>
+void DefinePicture(py::module_& m, const char* name, Function function, const char* doc) {
+    m.def(name, function, py::arg("source"), py::kw_only(), py::arg("width") = py::none(),
+          py::arg("height") = py::none(), py::arg("scale") = 1.0, py::arg("background") = py::none(), doc);
+}
+
+}  // namespace
+
+void BindMarkup(py::module_& m) {
+    Class<markup::Element> element(m, "Element", "An element of a markup tree: a type, its properties and children.");
+    element.def_property_readonly("TypeName", [](const markup::Element& e) { return std::string(e.TypeName()); });
+    element.def("FindName", &markup::Element::FindName, py::arg("name"),
+                "This element or the first descendant with that Name, or None.");
+    element.def("__repr__", [](const markup::Element& e) { return "<plotwick.Element " + std::string(e.TypeName()) + ">"; });
+
+    m.def("to_xaml", [](py::handle source) { return markup::ToXaml(*DrawableOf(source).tree); }, py::arg("source"),
+          "The XAML text of a tree, or of a chart's new tree.");
+    m.def("parse_xaml", [](const std::string& text) { return markup::GetMarkupContext().Parse(text); }, py::arg("text"),
+          "A tree of the kit from XAML text.");
+
+    DefinePicture(
+        m, "render_svg",
+        [](py::handle source, std::optional<double> width, std::optional<double> height, double scale,
+           std::optional<std::string> background) {
+            const Drawable drawable = DrawableOf(source);
+            const render::RenderOptions options = Options(drawable, width, height, scale, background);
+            py::gil_scoped_release unlocked;
+            return render::RenderSvg(*drawable.tree, options);
+        },
+        "The SVG document of a tree or a chart, laid out in width x height (unset: its own size).");
+    DefinePicture(
+        m, "render_png",
+        [](py::handle source, std::optional<double> width, std::optional<double> height, double scale,
+           std::optional<std::string> background) {
+            const Drawable drawable = DrawableOf(source);
+            const render::RenderOptions options = Options(drawable, width, height, scale, background);
+            std::vector<std::uint8_t> png;
+            {
+                py::gil_scoped_release unlocked;
+                png = render::RenderPng(*drawable.tree, options);
+            }
+            return Bytes(png);
+        },
+        "The PNG of a tree or a chart, `scale` device pixels to a layout pixel.");
+    DefinePicture(
+        m, "render_pdf",
+        [](py::handle source, std::optional<double> width, std::optional<double> height, double scale,
+           std::optional<std::string> background) {
+            const Drawable drawable = DrawableOf(source);
+            const render::RenderOptions options = Options(drawable, width, height, scale, background);
+            std::vector<std::uint8_t> pdf;
+            {
+                py::gil_scoped_release unlocked;
+                pdf = render::RenderPdf(*drawable.tree, options);
+            }
+            return Bytes(pdf);
+        },
+        "The one-page PDF of a tree or a chart.");
+}
+
+}  // namespace plotwick::python
