@@ -9,6 +9,7 @@
 #include <limits>
 
 #include <plotwick/document/ole_date.hpp>
+#include <plotwick/markup/utf8.hpp>
 
 namespace plotwick::document {
 namespace {
@@ -53,30 +54,16 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Why the text cannot go into XAML (XML 1.0 has no way to write control characters other than
-// tab, line feed and carriage return, and wants UTF-8), or nullptr when it can.
+// Why the text cannot go into XAML (XML 1.0 holds no control characters other than tab, line
+// feed and carriage return, nor U+FFFE and U+FFFF, and wants UTF-8), or nullptr when it can.
 const char* XamlTextFault(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return "the text holds a control character, which XAML cannot hold";
-            ++i;
-            continue;
-        }
-        // A UTF-8 sequence: its length from the lead byte, then continuation bytes, no overlong
-        // forms, no surrogates, nothing beyond U+10FFFF.
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (length == 0 || c < 0xC2 || c > 0xF4 || i + length > text.size()) return "the text is not valid UTF-8";
-        uint32_t code = c & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return "the text is not valid UTF-8";
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF))
-            return "the text is not valid UTF-8";
-        i += length;
+    for (std::size_t at = 0; at < text.size();) {
+        const markup::DecodedCharacter c = markup::DecodeNext(text, at);
+        if (!c.valid) return "the text is not valid UTF-8";
+        if (!markup::IsXmlChar(c.code_point))
+            return c.code_point < 0x20 ? "the text holds a control character, which XAML cannot hold"
+                                       : "the text holds U+FFFE or U+FFFF, which XAML cannot hold";
+        at += c.length;
     }
     return nullptr;
 }

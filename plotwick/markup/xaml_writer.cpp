@@ -11,6 +11,7 @@
 #include <plotwick/markup/geometry.hpp>
 #include <plotwick/markup/limits.hpp>
 #include <plotwick/markup/markup_error.hpp>
+#include <plotwick/markup/utf8.hpp>
 
 namespace plotwick::markup {
 namespace {
@@ -157,100 +158,31 @@ private:
     void Escaped(std::string_view text) {
         size_t start = 0;  // first byte not yet copied
         size_t i = 0;
-        auto replace = [&](size_t size, const char* replacement) {
+        auto replace = [&](size_t size, std::string_view replacement) {
             out_.append(text.data() + start, i - start);
             out_ += replacement;
             i += size;
             start = i;
         };
         while (i < text.size()) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte >= 0x80) {
-                const Sequence sequence = SequenceAt(text, i);
-                if (sequence.complete && !IsNonCharacter(text, i, sequence.size)) {
-                    i += sequence.size;
-                } else {
-                    replace(sequence.size, kReplacement);
-                }
-                continue;
-            }
-            switch (byte) {
-                case '&':
-                    replace(1, "&amp;");
-                    break;
-                case '<':
-                    replace(1, "&lt;");
-                    break;
-                case '>':
-                    replace(1, "&gt;");
-                    break;
-                case '"':
-                    replace(1, "&quot;");
-                    break;
-                case '\r':
-                    replace(1, "&#xD;");
-                    break;
-                case '\n':
-                    replace(1, "&#xA;");
-                    break;
-                case '\t':
-                    replace(1, "&#x9;");
-                    break;
+            const DecodedCharacter c = DecodeNext(text, i);
+            switch (c.code_point) {
+                case '&': replace(1, "&amp;"); break;
+                case '<': replace(1, "&lt;"); break;
+                case '>': replace(1, "&gt;"); break;
+                case '"': replace(1, "&quot;"); break;
+                case '\r': replace(1, "&#xD;"); break;
+                case '\n': replace(1, "&#xA;"); break;
+                case '\t': replace(1, "&#x9;"); break;
                 default:
-                    if (byte < 0x20) {
-                        replace(1, kReplacement);
-                    } else {
-                        ++i;
-                    }
+                    if (c.valid && IsXmlChar(c.code_point))
+                        i += c.length;
+                    else
+                        replace(c.length, kReplacementUtf8);
                     break;
             }
         }
         out_.append(text.data() + start, text.size() - start);
-    }
-
-    static constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-    // The range a UTF-8 sequence's second byte must fall in after this lead byte (which rules out
-    // overlong forms, surrogates and code points past U+10FFFF), and the sequence's length; length
-    // 0 for a byte that leads nothing.
-    struct Lead {
-        size_t size;
-        unsigned char low, high;
-    };
-    static Lead LeadOf(unsigned char byte) noexcept {
-        if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
-        if (byte == 0xE0) return {3, 0xA0, 0xBF};
-        if (byte == 0xED) return {3, 0x80, 0x9F};
-        if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
-        if (byte == 0xF0) return {4, 0x90, 0xBF};
-        if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
-        if (byte == 0xF4) return {4, 0x80, 0x8F};
-        return {0, 0, 0};
-    }
-
-    // The UTF-8 sequence at `at`: its bytes when complete, else the longest start of one that is
-    // well-formed so far (at least one byte), which is what one U+FFFD stands for.
-    struct Sequence {
-        size_t size;
-        bool complete;
-    };
-    static Sequence SequenceAt(std::string_view text, size_t at) noexcept {
-        const Lead lead = LeadOf(static_cast<unsigned char>(text[at]));
-        if (lead.size == 0) return {1, false};
-        size_t size = 1;
-        while (size < lead.size && at + size < text.size()) {
-            const auto next = static_cast<unsigned char>(text[at + size]);
-            const bool second = size == 1;
-            if (next < (second ? lead.low : 0x80) || next > (second ? lead.high : 0xBF)) break;
-            ++size;
-        }
-        return {size, size == lead.size};
-    }
-
-    // U+FFFE and U+FFFF: well-formed UTF-8 that XML 1.0 still excludes.
-    static bool IsNonCharacter(std::string_view text, size_t at, size_t size) noexcept {
-        return size == 3 && static_cast<unsigned char>(text[at]) == 0xEF &&
-               static_cast<unsigned char>(text[at + 1]) == 0xBF && static_cast<unsigned char>(text[at + 2]) >= 0xBE;
     }
 
     void WriteValue(const details::PropertyInfo& info, const Value& value) {

@@ -84,6 +84,8 @@ const Case kBadDocuments[] = {
     {R"({"Chart": "CChartPie", "DiameterPx": 1e400})", "doc.json: line 1, column 42: number overflow parsing '1e400'\n"},
     {R"({"Chart": "CChartPie", "Title": {"Caption": "a\u0000b"}})",
      "doc.json: /Title/Caption: the text holds a control character, which XAML cannot hold\n"},
+    {R"({"Chart": "CChartPie", "Title": {"Caption": "a\uFFFEb"}})",
+     "doc.json: /Title/Caption: the text holds U+FFFE or U+FFFF, which XAML cannot hold\n"},
     {R"({"Chart": "CChartSingleBar", "BarAxis": {"Bars": {"Items": {"Csv": "latin1.csv", "Value": 1, "Caption": 0}}}})",
      "latin1.csv: line 3, column 1: the text is not valid UTF-8\n"},
     {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",

@@ -282,6 +282,32 @@ TEST(RenderErrors, BadTreesGiveAnErrorOrADefinedPicture) {
     EXPECT_NE(RenderSvg(*empty).find(R"(width="0" height="0")"), std::string::npos);
 }
 
+// Regression: the SVG writer and the text shaper skipped every continuation byte after a broken
+// one, so E0 80 80 was one U+FFFD in SVG and three in XAML. Both writers now put one per maximal
+// ill-formed subpart, and what the picture shows is what the XAML says.
+TEST(RenderErrors, BrokenUtf8IsReplacedAlikeInXamlAndSvg) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a\xE0\x80\x80" "b", "a" + r + r + r + "b"},
+        {"a\xE2\x82" "b", "a" + r + "b"},
+        {"a\xED\xA0\x80" "b", "a" + r + r + r + "b"},
+        {"a\xF4\x90\x80\x80" "b", "a" + r + r + r + r + "b"},
+        {"a\xEF\xBF\xBE" "b", "a" + r + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        auto block = markup::GetMarkupContext().Create("TextBlock");
+        block->Set("Text", c.text);
+        EXPECT_NE(markup::ToXaml(*block).find("Text=\"" + c.shown + "\""), std::string::npos) << markup::ToXaml(*block);
+        const std::string svg = RenderSvg(*block);
+        EXPECT_NE(svg.find(">" + c.shown + "</text>"), std::string::npos) << svg;
+    }
+}
+
 TEST(RenderErrors, TextThatIsNotUtf8IsDrawnWithReplacementCharacters) {
     auto block = markup::GetMarkupContext().Create("TextBlock");
     const std::string text = std::string("Sales \xFF\xFE ") + "\x01" + "2024";

@@ -128,13 +128,16 @@ TEST(SvgWriter, TextXmlCannotHoldBecomesTheReplacementCharacter) {
         {"bell\x07", "bell" + r},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"cut \xC3", "cut " + r},
-        {"stray \x80\x80 x", "stray " + r + " x"},
-        {"overlong \xC0\xAF", "overlong " + r},
-        {"surrogate \xED\xA0\x80", "surrogate " + r},
+        {"stray \x80\x80 x", "stray " + r + r + " x"},
+        {"overlong \xC0\xAF", "overlong " + r + r},
+        {"surrogate \xED\xA0\x80", "surrogate " + r + r + r},
         {"nonchar \xEF\xBF\xBE", "nonchar " + r},
-        {"beyond \xF4\x90\x80\x80", "beyond " + r},
-        // Found by fuzzing: bytes from 0xF8 up lead no sequence, whatever follows them.
-        {"lead \xF9\xB1\xB1\xB1|\xF8\x88\x80\x80\x80|\xFF", "lead " + r + "|" + r + "|" + r},
+        {"beyond \xF4\x90\x80\x80", "beyond " + r + r + r + r},
+        // Found by fuzzing: bytes from 0xF8 up lead no sequence, whatever follows them. One
+        // U+FFFD for each maximal ill-formed piece, as the XAML writer puts them.
+        {"lead \xF9\xB1\xB1\xB1|\xF8\x88\x80\x80\x80|\xFF", "lead " + r + r + r + r + "|" + r + r + r + r + r + "|" + r},
+        {"cut \xE2\x82(", "cut " + r + "("},
+        {"nonchar \xEF\xBF\xBF", "nonchar " + r},
         {"<&>\"'", "&lt;&amp;&gt;&quot;'"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <plotwick/markup/utf8.hpp>
+
 namespace plotwick::render::details {
 
 namespace {
@@ -21,38 +23,6 @@ constexpr bool SimpleCodePoint(uint32_t c) {
     if (c >= 0x2030 && c <= 0x205E) return true;  // per mille, primes, other punctuation
     if (c >= 0x20A0 && c <= 0x20C0) return true;  // currency signs
     return c == 0x2122 || c == 0x2212;            // trade mark, minus sign
-}
-
-// The next code point of a UTF-8 text, or nothing for an ill-formed sequence (overlong ones,
-// surrogates and values past U+10FFFF included).
-bool NextCodePoint(std::string_view text, std::size_t& at, uint32_t& c) {
-    const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
-    const uint32_t b0 = byte(at);
-    if (b0 < 0x80) {
-        c = b0;
-        at += 1;
-        return true;
-    }
-    std::size_t length = 0;
-    uint32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, c = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, c = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - at < length) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        const uint32_t b = byte(at + i);
-        if ((b & 0xC0) != 0x80) return false;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    at += length;
-    return true;
 }
 
 }  // namespace
@@ -83,8 +53,10 @@ HbFont::~HbFont() {
 bool HbFont::Simple(std::string_view text, bool& latin) {
     latin = false;
     for (std::size_t at = 0; at < text.size();) {
-        uint32_t c = 0;
-        if (!NextCodePoint(text, at, c) || !SimpleCodePoint(c)) return false;
+        const markup::DecodedCharacter decoded = markup::DecodeNext(text, at);
+        const uint32_t c = decoded.code_point;
+        if (!decoded.valid || !SimpleCodePoint(c)) return false;
+        at += decoded.length;
         // Asking pango about coverage costs a hash lookup by file name: each character's answer
         // is kept.
         if (c >= kinds_.size()) kinds_.resize(c + 1, Kind::Unknown);

@@ -14,28 +14,21 @@
 #include <vector>
 
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/utf8.hpp>
 #include <plotwick/render/details/hb_text.hpp>
 
 namespace plotwick::render::details {
 
 std::string ValidUtf8(std::string_view text) {
-    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* bad = nullptr;
-        if (g_utf8_validate(p, end - p, &bad)) {
-            out.append(p, end);
-            break;
-        }
-        out.append(p, bad);
-        out += kReplacement;
-        // Skip the bad byte (a NUL, a stray continuation or a broken sequence) and what cannot
-        // start a character after it.
-        p = bad + 1;
-        while (p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) ++p;
+    for (std::size_t at = 0; at < text.size();) {
+        const markup::DecodedCharacter c = markup::DecodeNext(text, at);
+        if (c.valid && c.code_point != 0)
+            out.append(text.data() + at, c.length);
+        else
+            out += markup::kReplacementUtf8;
+        at += c.length;
     }
     return out;
 }

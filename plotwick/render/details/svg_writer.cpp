@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/utf8.hpp>
 #include <plotwick/render/details/pango_text.hpp>
 
 namespace plotwick::render::details {
@@ -51,46 +52,21 @@ void AppendNumber(std::string& out, double value, int decimals) {
 }
 
 void AppendXmlText(std::string& out, std::string_view text) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            switch (c) {
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '&': out += "&amp;"; break;
-                case '"': out += "&quot;"; break;
-                case '\t': case '\n': case '\r': out += static_cast<char>(c); break;
-                default:
-                    if (c < 0x20) out += kReplacement;
-                    else out += static_cast<char>(c);
-            }
-            ++p;
-            continue;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const markup::DecodedCharacter c = markup::DecodeNext(text, at);
+        switch (c.code_point) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                if (c.valid && markup::IsXmlChar(c.code_point))
+                    out.append(text.data() + at, c.length);
+                else
+                    out += markup::kReplacementUtf8;
         }
-        // A multi-byte character: decode it, so that broken sequences, surrogates and the
-        // non-characters U+FFFE and U+FFFF are replaced.
-        // Bytes from 0xF8 lead nothing: masked as 4-byte leads they would decode to a code point.
-        int length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        uint32_t code = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
-        bool ok = length != 0 && end - p >= length;
-        for (int i = 1; ok && i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) ok = false;
-            else code = (code << 6) | (p[i] & 0x3Fu);
-        }
-        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = ok && code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
-             code != 0xFFFE && code != 0xFFFF;
-        if (ok) {
-            out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
-            p += length;
-        } else {
-            out += kReplacement;
-            ++p;
-            while (p < end && (*p & 0xC0) == 0x80) ++p;
-        }
+        at += c.length;
     }
 }
 
