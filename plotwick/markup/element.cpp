@@ -139,7 +139,12 @@ void Coerce(const Element& element, const details::PropertyInfo& property, Value
                 value = std::make_shared<const PointList>(ParsePoints(*text));
                 return;
             }
-            if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) return;
+            if (auto* p = std::get_if<std::shared_ptr<const PointList>>(&value); p && *p) {
+                if ((*p)->points.size() > kMaxPoints)
+                    throw MarkupError(QualifiedName(element, property.name) + ": more than " +
+                                      std::to_string(kMaxPoints) + " points");
+                return;
+            }
             return wrong();
         case ValueKind::Enumeration:
             if (auto* i = std::get_if<int32_t>(&value)) {

@@ -48,7 +48,8 @@ struct PLOTWICK_API PathGeometry {
     std::vector<PathFigure> figures;
 };
 
-// The value of Polyline.Points.
+// The value of Polyline.Points. A parsed list keeps the text it came from, for writing back; a list
+// made from points leaves source empty and is written as " x y, " per point.
 struct PLOTWICK_API PointList {
     std::string source;
     std::vector<Point> points;

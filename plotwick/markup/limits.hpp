@@ -1,8 +1,7 @@
 #pragma once
 
 // Bounds on what the kit takes in, so that no input can make its work, memory or recursion
-// explode. Each is far beyond what a chart builds: a line chart of a million points uses a quarter
-// of the points and a fifth of the text that one Parse takes.
+// explode. Each is far beyond what a chart builds.
 
 #include <cstddef>
 
@@ -16,8 +15,9 @@ inline constexpr std::size_t kMaxParsedElements = std::size_t{1} << 20;
 inline constexpr int kMaxDepth = 256;
 // Bytes of one text value (TextBlock.Text, a Name, a FontFamily).
 inline constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
-// Points of one point list.
-inline constexpr std::size_t kMaxPoints = std::size_t{4} << 20;
+// Points of one point list: more than a chart document may give all its series together, so that
+// one series can hold them all.
+inline constexpr std::size_t kMaxPoints = std::size_t{16} << 20;
 // Figures and segments, together, of one path.
 inline constexpr std::size_t kMaxPathPieces = std::size_t{1} << 20;
 

@@ -146,6 +146,30 @@ private:
         out_.append(buffer, result.ptr);
     }
 
+    // A list parsed from text is written as that text; one made from points as " x y, " per point.
+    void Points(const PointList& list) {
+        if (!list.source.empty() || list.points.empty()) {
+            Escaped(list.source);
+            return;
+        }
+        for (const Point& p : list.points) {
+            out_ += ' ';
+            Coordinate(p.X);
+            out_ += ' ';
+            Coordinate(p.Y);
+            out_ += ", ";
+        }
+    }
+
+    // Whole pixels, as the charts put them, take the short way; the text is the same as Number's.
+    void Coordinate(double value) {
+        if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value) &&
+            !(value == 0 && std::signbit(value)))
+            Integer(static_cast<int32_t>(value));
+        else
+            Number(value);
+    }
+
     void Integer(int32_t value) {
         char buffer[16];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -243,7 +267,7 @@ private:
                 Escaped(std::get<std::shared_ptr<const PathGeometry>>(value)->source);
                 return;
             case ValueKind::Points:
-                Escaped(std::get<std::shared_ptr<const PointList>>(value)->source);
+                Points(*std::get<std::shared_ptr<const PointList>>(value));
                 return;
             case ValueKind::Enumeration: {
                 const int32_t number = std::get<int32_t>(value);

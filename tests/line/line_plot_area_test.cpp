@@ -8,6 +8,7 @@
 #include <plotwick/line/details/polyline_text.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/geometry.hpp>
+#include <plotwick/markup/markup_context.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 #include <support/error_number.hpp>
 
@@ -132,16 +133,17 @@ TEST(LinePlotArea, ChildrenAreXLinesThenYLinesThenTheSeriesInOrder) {
     EXPECT_EQ(plot_area->Children().Item(2)->GetNumber("Y1"), 0);
     const ElementPtr last = plot_area->Children().Item(6);
     EXPECT_EQ(last->GetNumber("StrokeThickness"), 7);
-    EXPECT_EQ(last->GetPoints("Points").source, " 100 0, ");
-    EXPECT_EQ(plot_area->Children().Item(5)->GetPoints("Points").source, " 0 100, ");
+    EXPECT_EQ(last->GetPoints("Points").points, (std::vector<markup::Point>{{100, 0}}));
+    EXPECT_EQ(plot_area->Children().Item(5)->GetPoints("Points").points, (std::vector<markup::Point>{{0, 100}}));
 }
 
-TEST(LinePlotArea, WritesThePolylineFragmentCharacterForCharacter) {
+// A series line is the tree that its fragment, points included, parses to, and writes the same XAML.
+TEST(LinePlotArea, ASeriesPolylineIsTheTreeOfItsFragment) {
     struct Case {
         const char* stroke;
         int32_t thickness;
-        std::vector<std::pair<int32_t, int32_t>> points;
-        const char* text;
+        std::vector<markup::Point> points;
+        const char* fragment;
     };
     const Case cases[] = {
         {"#FF3366CC",
@@ -153,17 +155,22 @@ TEST(LinePlotArea, WritesThePolylineFragmentCharacterForCharacter) {
          -2,
          {},
          "<Polyline Stroke='#80000000' StrokeThickness='-2'><Polyline.Points></Polyline.Points></Polyline>"},
+        {"#00FFFFFF", 0, {{7, -7}}, "<Polyline Stroke='#00FFFFFF' StrokeThickness='0'><Polyline.Points> 7 -7, "
+                                    "</Polyline.Points></Polyline>"},
         {"#FF000000",
          2147483647,
-         {{-2147483647 - 1, 2147483647}, {-1, 0}},
+         {{-2147483648.0, 2147483647}, {-1, 0}, {1000000, 123456789}},
          "<Polyline Stroke='#FF000000' StrokeThickness='2147483647'><Polyline.Points> -2147483648 2147483647,  -1 0, "
-         "</Polyline.Points></Polyline>"},
+         " 1000000 123456789, </Polyline.Points></Polyline>"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        details::PolylineText text(c.stroke, c.thickness, c.points.size());
-        for (const auto& [x, y] : c.points) text.Point(x, y);
-        EXPECT_EQ(text.Finish(), c.text);
+        SCOPED_TRACE(c.fragment);
+        const ElementPtr built = details::SeriesPolyline(c.stroke, c.thickness, c.points);
+        const ElementPtr parsed = markup::GetMarkupContext().Parse(c.fragment);
+        EXPECT_EQ(markup::ToXaml(built), markup::ToXaml(parsed));
+        EXPECT_EQ(built->GetPoints("Points").points, parsed->GetPoints("Points").points);
+        EXPECT_EQ(built->GetElement("Stroke")->GetInteger("Color"), parsed->GetElement("Stroke")->GetInteger("Color"));
+        EXPECT_EQ(built->GetNumber("StrokeThickness"), parsed->GetNumber("StrokeThickness"));
     }
 }
 

@@ -116,7 +116,7 @@ TEST(LineScaling, AChangedPointIsDrawnWhereItNowIs) {
     points->DataPoint(2)->X(70);
     points->DataPoint(1)->Y(90);
     const auto polyline = Parts(chart->Xaml()->ChartMarkup()).plot_area->Children().Item(0);
-    EXPECT_EQ(polyline->GetPoints("Points").source, " 10 10,  70 80, ");
+    EXPECT_EQ(polyline->GetPoints("Points").points, (std::vector<markup::Point>{{10, 10}, {70, 80}}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <plotwick/markup/geometry.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/markup/markup_error.hpp>
+#include <plotwick/markup/xaml_writer.hpp>
 
 namespace plotwick::markup {
 namespace {
@@ -55,6 +57,35 @@ TEST(PointList, SameResultThroughTheValueAndThroughAFragment) {
     const ElementPtr parsed = GetMarkupContext().Parse(std::string("<Polyline Points='") + text + "' />");
     EXPECT_EQ(set->GetPoints("Points").points, parsed->GetPoints("Points").points);
     EXPECT_EQ(parsed->GetPoints("Points").source, text);
+}
+
+// A list made from points has no source: it is written " x y, " per point, in the numbers of the
+// kit's other values, and reads back as the same points.
+TEST(PointList, AListMadeFromPointsWritesItsPointsAndReadsBack) {
+    struct Case {
+        std::vector<Point> points;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{0, 100}, {50, 75}}, " 0 100,  50 75, "},
+        {{{-2147483648.0, 2147483647}, {2147483648.0, -2147483649.0}},
+         " -2147483648 2147483647,  2147483648 -2147483649, "},
+        {{{0.5, -0.0}, {1e20, 1e-7}}, " 0.5 -0,  1E+20 1E-07, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto list = std::make_shared<PointList>();
+        list->points = c.points;
+        const ElementPtr polyline = GetMarkupContext().Create("Polyline");
+        polyline->Set("Points", std::shared_ptr<const PointList>(list));
+        const std::string xaml = ToXaml(polyline);
+        const std::string expected = std::string("Points=\"") + c.text + "\"";
+        EXPECT_NE(xaml.find(expected), std::string::npos) << xaml;
+        const ElementPtr back = GetMarkupContext().Parse(xaml);
+        EXPECT_EQ(back->GetPoints("Points").points, c.points);
+        EXPECT_EQ(ToXaml(back), xaml);
+    }
 }
 
 TEST(PathData, ResolvesRelativeAndShorthandCommands) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <plotwick/markup/geometry.hpp>
@@ -71,11 +72,18 @@ TEST(Limits, EachLimitGivesItsErrorOnEverySurface) {
         {"name set", [&] { context.Create("Grid")->Set("Name", long_text); }, false,
          "Grid.Name: text longer than 1048576 bytes", kNoOffset},
         {"point list", [&] { ParsePoints(Repeated("0 0 ", kMaxPoints + 1)); }, true,
-         "Polyline.Points: more than 4194304 points at offset 16777216", kMaxPoints * 4},
+         "Polyline.Points: more than 16777216 points at offset 67108864", kMaxPoints * 4},
         {"points of a fragment",
          [&] { context.Parse("<Polyline Points='" + Repeated("0 0 ", kMaxPoints + 1) + "' />"); }, true,
-         "Polyline.Points: more than 4194304 points at offset 16777216 (offset 16777234 of the fragment)",
+         "Polyline.Points: more than 16777216 points at offset 67108864 (offset 67108882 of the fragment)",
          18 + kMaxPoints * 4},
+        {"point list set",
+         [&] {
+             auto list = std::make_shared<PointList>();
+             list->points.resize(kMaxPoints + 1);
+             context.Create("Polyline")->Set("Points", std::shared_ptr<const PointList>(std::move(list)));
+         },
+         false, "Polyline.Points: more than 16777216 points", kNoOffset},
         {"figures of a path", [&] { ParsePathData(Repeated("M0 0", kMaxPathPieces + 1)); }, true,
          "Path.Data: more than 1048576 figures and segments at offset 4194304", kMaxPathPieces * 4},
         {"segments of a path", [&] { ParsePathData("M0 0" + Repeated(" 1 1", kMaxPathPieces)); }, true,
@@ -114,6 +122,11 @@ TEST(Limits, WhatReachesALimitStillWorks) {
     EXPECT_EQ(context.Parse("<TextBlock>" + longest + "</TextBlock>")->GetText("Text"), longest);
 
     EXPECT_EQ(ParsePoints(Repeated("0 0 ", kMaxPoints)).points.size(), kMaxPoints);
+    auto list = std::make_shared<PointList>();
+    list->points.resize(kMaxPoints);
+    const ElementPtr polyline = context.Create("Polyline");
+    polyline->Set("Points", std::shared_ptr<const PointList>(std::move(list)));
+    EXPECT_EQ(polyline->GetPoints("Points").points.size(), kMaxPoints);
     EXPECT_EQ(ParsePathData(Repeated("M0 0", kMaxPathPieces)).figures.size(), kMaxPathPieces);
     EXPECT_EQ(ParsePathData("M0 0" + Repeated(" 1 1", kMaxPathPieces - 1)).figures[0].segments.size(),
               kMaxPathPieces - 1);

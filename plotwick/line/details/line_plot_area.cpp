@@ -65,15 +65,14 @@ std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
 
 ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
     const std::shared_ptr<CSeries> series = chart_->Series->Item(index);
-    std::span<const details::PointValue> points = details::DataPointsAccess::Values(*series->DataPoints());
-    if (!series_points_) points = {};
-    details::PolylineText text(series->LineColor()->MarkupColorString(), series->LinePx(), points.size());
-    for (const details::PointValue& point : points) {
-        const int32_t x = ValueToPixel(axis_X, point.X);
-        const int32_t y = ValueToPixel(axis_Y, point.Y);
-        text.Point(x, y);
-    }
-    return markup::GetMarkupContext().Parse(text.Finish());
+    std::span<const details::PointValue> values = details::DataPointsAccess::Values(*series->DataPoints());
+    if (!series_points_) values = {};
+    std::vector<markup::Point> points;
+    points.reserve(values.size());
+    for (const details::PointValue& point : values)
+        points.push_back({static_cast<double>(ValueToPixel(axis_X, point.X)),
+                          static_cast<double>(ValueToPixel(axis_Y, point.Y))});
+    return details::SeriesPolyline(series->LineColor()->MarkupColorString(), series->LinePx(), std::move(points));
 }
 
 ElementPtr LineMarkup::CreateDataBordersCanvas() const {
