@@ -3,7 +3,8 @@
 #   cmake        the CMake consumer against PREFIX (find_package), built afresh and run
 #   pkgconfig    the Makefile consumer against PREFIX through pkg-config alone, built and run
 #   package      a shared build of SOURCE_DIR in WORK_DIR, installed into PREFIX and packed as a .deb
-#   deb          the .deb of WORK_DIR unpacked with dpkg -x, and both consumers against it
+#   deb          the .debs of WORK_DIR checked, unpacked together with dpkg -x, and both consumers against them
+#   dpkg         the .debs installed together with dpkg -i, used from the system's folders, and purged
 # Consumers are built afresh each time: headers under an imported target's include directories are
 # system headers, whose changes an incremental build need not notice.
 
@@ -136,45 +137,130 @@ elseif(STEP STREQUAL "package")
   endforeach()
 
 elseif(STEP STREQUAL "deb")
-  file(GLOB packages "${WORK_DIR}/build/*.deb")
-  list(LENGTH packages count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one .deb in ${WORK_DIR}/build, found: ${packages}")
-  endif()
+  # One CPack run made the four packages, each holding its part and naming what it needs.
   set(root "${WORK_DIR}/root")
   file(REMOVE_RECURSE "${root}")
-  run(dpkg-deb -x "${packages}" "${root}")
-
-  # The package names what the libraries and the command need at run time.
-  execute_process(COMMAND dpkg-deb -f "${packages}" Depends OUTPUT_VARIABLE depends)
-  set(needed libpugixml libstdc\\+\\+)
-  if(WITH_RENDER)
-    list(APPEND needed libcairo2)
+  string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+  set(names libplotwick${major} libplotwick-dev plotwick)
+  if(WITH_PYTHON)
+    list(APPEND names python3-plotwick)
   endif()
-  foreach(name IN LISTS needed)
-    if(NOT depends MATCHES "${name}")
-      message(FATAL_ERROR "Depends of the package lacks ${name}: ${depends}")
+  # name | what its Depends must name | files it must hold | files it must not hold
+  set(libplotwick${major}_depends "libpugixml1v5;libstdc\\+\\+6;libcairo2")
+  # Listed as dpkg-deb -c shows them: a link as "name -> target".
+  set(libplotwick${major}_files "/libplotwick\\.so\\.${VERSION}\n;/libplotwick\\.so\\.${major} -> ;/libplotwick-render\\.so\\.${VERSION}\n")
+  set(libplotwick${major}_not "include/;\\.so -> ;bin/")
+  set(libplotwick-dev_depends "libplotwick${major} \\(= ${VERSION}\\)")
+  set(libplotwick-dev_files "include/plotwick/plotwick.hpp\n;cmake/plotwick/plotwickConfig.cmake\n;pkgconfig/plotwick.pc\n;/libplotwick\\.so -> ;share/doc/plotwick/examples/pie_chart.cpp\n;share/doc/plotwick/docs/guide.md\n")
+  set(libplotwick-dev_not "\\.so\\.${VERSION}\n;\\.so\\.${major} -> ;bin/")
+  set(plotwick_depends "libplotwick${major} \\(= ${VERSION}\\)")
+  set(plotwick_files "/usr/bin/plotwick\n")
+  set(plotwick_not "include/;lib/")
+  set(python3-plotwick_depends "libplotwick${major} \\(= ${VERSION}\\);python3 \\(>= 3\\.;python3-numpy")
+  set(python3-plotwick_files "/usr/lib/python3/dist-packages/plotwick/__init__\\.py\n;/usr/lib/python3/dist-packages/plotwick/__init__\\.pyi\n;/usr/lib/python3/dist-packages/plotwick/_plotwick\\.cpython-[^/]*\\.so\n")
+  set(python3-plotwick_not "include/;bin/;/libplotwick")
+  set(debs "")
+  foreach(name IN LISTS names)
+    file(GLOB package "${WORK_DIR}/build/${name}_${VERSION}_*.deb")
+    list(LENGTH package count)
+    if(NOT count EQUAL 1)
+      file(GLOB all "${WORK_DIR}/build/*.deb")
+      message(FATAL_ERROR "expected one package ${name}_${VERSION}, found: ${all}")
     endif()
+    list(APPEND debs "${package}")
+    execute_process(COMMAND dpkg-deb -f "${package}" Depends OUTPUT_VARIABLE depends)
+    foreach(needed IN LISTS ${name}_depends)
+      if(NOT depends MATCHES "${needed}")
+        message(FATAL_ERROR "Depends of ${name} lacks ${needed}: ${depends}")
+      endif()
+    endforeach()
+    execute_process(COMMAND dpkg-deb -c "${package}" OUTPUT_VARIABLE contents)
+    foreach(wanted IN LISTS ${name}_files)
+      if(NOT contents MATCHES "${wanted}")
+        message(FATAL_ERROR "${name} lacks ${wanted}:\n${contents}")
+      endif()
+    endforeach()
+    foreach(unwanted IN LISTS ${name}_not)
+      if(contents MATCHES "${unwanted}")
+        message(FATAL_ERROR "${name} holds ${unwanted}, which belongs to another package:\n${contents}")
+      endif()
+    endforeach()
+    run(dpkg-deb -x "${package}" "${root}")
   endforeach()
-  execute_process(COMMAND dpkg-deb -c "${packages}" OUTPUT_VARIABLE contents)
-  foreach(file IN ITEMS include/plotwick/plotwick.hpp cmake/plotwick/plotwickConfig.cmake
-                        pkgconfig/plotwick.pc share/doc/plotwick/examples/pie_chart.cpp
-                        share/doc/plotwick/docs/guide.md)
-    if(NOT contents MATCHES "/${file}\n")
-      message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
-    endif()
-  endforeach()
+  file(WRITE "${WORK_DIR}/packages.txt" "${debs}")
 
+  # The packages unpacked together work as an installation.
   cmake_consumer("${root}/usr" "${WORK_DIR}/deb-consumer")
   # The shared libraries' .pc files ask for no other package's development files.
   pkgconfig_consumer("${root}/usr" "${WORK_DIR}/deb-pkgconfig" PKG_CONFIG_LIBDIR)
-  if(EXISTS "${root}/usr/bin/plotwick")
-    find_libdir("${root}/usr" libdir)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}" "${root}/usr/bin/plotwick" --version
-                    OUTPUT_VARIABLE printed RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT printed MATCHES "${VERSION}")
-      message(FATAL_ERROR "plotwick --version printed '${printed}' (exit ${result}), not ${VERSION}")
+  find_libdir("${root}/usr" libdir)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}" "${root}/usr/bin/plotwick" --version
+                  OUTPUT_VARIABLE printed RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT printed MATCHES "${VERSION}")
+    message(FATAL_ERROR "plotwick --version printed '${printed}' (exit ${result}), not ${VERSION}")
+  endif()
+
+elseif(STEP STREQUAL "dpkg")
+  # The packages installed together with dpkg -i, as a user installs them: dpkg checks that each
+  # one's dependencies are met by the others and the system, the command and the module work from
+  # their system folders with nothing set up, and a consumer builds against /usr. Then they are
+  # purged again. Only as root, and only where no Plotwick package is installed already (it would
+  # be replaced); the lock keeps two such runs on one machine apart.
+  file(READ "${WORK_DIR}/packages.txt" debs)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT uid STREQUAL "0")
+    message("not root: dpkg -i left out")
+    return()
+  endif()
+  file(LOCK "/tmp/plotwick-dpkg-test.lock" TIMEOUT 900)
+  execute_process(COMMAND dpkg-query -W -f "\${Package} \${Status}\n" libplotwick-dev plotwick python3-plotwick
+                  OUTPUT_VARIABLE installed ERROR_QUIET)
+  if(installed MATCHES "install ok installed")
+    message(FATAL_ERROR "Plotwick packages are installed on this machine already; remove them to run this test:\n${installed}")
+  endif()
+  set(names "")
+  foreach(deb IN LISTS debs)
+    execute_process(COMMAND dpkg-deb -f "${deb}" Package OUTPUT_VARIABLE name OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND names "${name}")
+  endforeach()
+  execute_process(COMMAND dpkg -i ${debs} RESULT_VARIABLE installed_result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(failure "")
+  if(NOT installed_result EQUAL 0)
+    set(failure "dpkg -i failed:\n${output}")
+  else()
+    set(checks "/usr/bin/plotwick --version")
+    if(WITH_PYTHON)
+      list(APPEND checks "/usr/bin/python3 ${SOURCE_DIR}/installed_check.py")
     endif()
+    foreach(check IN LISTS checks)
+      execute_process(COMMAND sh -c "cd / && env -u PYTHONPATH -u LD_LIBRARY_PATH ${check}"
+                      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+      if(NOT result EQUAL 0)
+        string(APPEND failure "failed: ${check}\n${output}\n")
+      endif()
+    endforeach()
+    file(REMOVE_RECURSE "${WORK_DIR}/dpkg-consumer")
+    execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/dpkg-consumer"
+                            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DWITH_RENDER=ON -DPLOTWICK_COMPONENTS=render
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(result EQUAL 0)
+      execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/dpkg-consumer" RESULT_VARIABLE result
+                      OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    endif()
+    if(result EQUAL 0)
+      execute_process(COMMAND "${WORK_DIR}/dpkg-consumer/render_consumer" RESULT_VARIABLE result
+                      OUTPUT_QUIET ERROR_VARIABLE output)
+    endif()
+    if(NOT result EQUAL 0)
+      string(APPEND failure "the consumer against /usr failed:\n${output}\n")
+    endif()
+  endif()
+  execute_process(COMMAND dpkg -P ${names} RESULT_VARIABLE purged OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT purged EQUAL 0)
+    string(APPEND failure "dpkg -P ${names} failed:\n${output}\n")
+  endif()
+  if(failure)
+    message(FATAL_ERROR "${failure}")
   endif()
 
 else()
