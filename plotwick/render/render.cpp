@@ -12,6 +12,7 @@
 #include <plotwick/render/details/cairo_painter.hpp>
 #include <plotwick/render/details/layout_tree.hpp>
 #include <plotwick/render/details/pango_text.hpp>
+#include <plotwick/render/details/pdf_user_unit.hpp>
 #include <plotwick/render/details/png_writer.hpp>
 #include <plotwick/render/details/scene.hpp>
 #include <plotwick/render/details/svg_writer.hpp>
@@ -159,9 +160,11 @@ std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOpt
         throw RenderError("the picture is empty (" + Shown(picture.scene.width) + " x " + Shown(picture.scene.height) +
                           " pixels); a PDF page needs an area");
     std::vector<std::uint8_t> pdf;
-    // One layout pixel is one PDF point.
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, picture.scene.width, picture.scene.height);
+    // One layout pixel is one PDF point; a page too large for readers in points is measured in
+    // a larger unit, as many points as UserUnit says.
+    const double unit = details::PdfUserUnit(picture.scene.width, picture.scene.height);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, picture.scene.width / unit,
+                                                                   picture.scene.height / unit);
     if (!options.Title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, details::ValidUtf8(options.Title).c_str());
     if (!options.Description.empty())
@@ -169,6 +172,7 @@ std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOpt
                                        details::ValidUtf8(options.Description).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "plotwick");
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 1 / unit, 1 / unit);
     details::PaintScene(cr, picture.scene);
     cairo_show_page(cr);
     const cairo_status_t painted = cairo_status(cr);
@@ -177,6 +181,8 @@ std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOpt
     const cairo_status_t finished = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     Check(painted != CAIRO_STATUS_SUCCESS ? painted : finished, "painting the PDF");
+    if (unit != 1 && !details::SetPdfUserUnit(pdf, unit))
+        throw RenderError("writing the PDF failed: its page could not be given a UserUnit");
     return pdf;
 }
 

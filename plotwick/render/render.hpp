@@ -54,8 +54,9 @@ PLOTWICK_RENDER_API void RenderSvg(const markup::Element& root, std::ostream& ou
 // RenderError for a tree or options it cannot draw, or a side beyond kMaxPictureSide.
 PLOTWICK_RENDER_API std::vector<std::uint8_t> RenderPng(const markup::Element& root, const RenderOptions& options = {});
 PLOTWICK_RENDER_API void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptions& options = {});
-// The tree as a one-page PDF, a point to a layout pixel, or written to out; RenderError for a
-// tree or options it cannot draw, or an empty page.
+// The tree as a one-page PDF, a point to a layout pixel (a page side beyond 14400 points is
+// measured in a UserUnit of whole points), or written to out; RenderError for a tree or options
+// it cannot draw, or an empty page.
 PLOTWICK_RENDER_API std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOptions& options = {});
 PLOTWICK_RENDER_API void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptions& options = {});
 
