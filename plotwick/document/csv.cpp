@@ -1,5 +1,5 @@
-// CsvFile: one read of the file, then records parsed in place; only fields with doubled quotes
-// are copied.
+// CsvFile: the file mapped, then records parsed in place; only fields with doubled quotes are
+// copied.
 
 #include <plotwick/document/csv.hpp>
 
@@ -8,16 +8,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>  // std::memchr
+#include <limits>
 #include <optional>
+
+#include <sys/mman.h>
+#include <unistd.h>  // sysconf
 
 #include <plotwick/document/ole_date.hpp>
 
 namespace plotwick::document {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
+// A limit in bytes as the README gives it: "1024 MiB".
+std::string MiB(std::size_t bytes) {
+    return bytes % (std::size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -54,32 +59,41 @@ std::optional<double> SimpleDecimal(std::string_view text) {
 
 }  // namespace
 
-CsvFile::CsvFile(std::unique_ptr<char[]> data, std::size_t size, std::string name)
-    : data_(std::move(data)), text_(data_.get(), size), name_(std::move(name)) {
-    data_[size] = '\n';  // the sentinel that ends every scan
+CsvFile::Bytes::~Bytes() {
+    if (!data_) return;
+    if (mapped_) ::munmap(data_, mapped_);
+    else delete[] data_;
+}
+
+CsvFile::CsvFile(Bytes bytes, std::size_t size, std::string name, const CsvLimits& limits)
+    : bytes_(std::move(bytes)), text_(bytes_.Data(), size), name_(std::move(name)), max_rows_(limits.points) {
+    bytes_.Data()[size] = '\n';  // the sentinel that ends every scan
     // A UTF-8 byte order mark is not part of the first header.
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") body_ = 3;
-    ReadHeader();
+    ReadHeader(limits.columns);
 }
 
-CsvFile CsvFile::Open(const std::filesystem::path& path, std::string name, std::size_t max_bytes) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw CsvError(name + ": cannot open the file: " + std::strerror(errno));
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) throw CsvError(name + ": cannot read the file: " + error.message());
-    if (size > max_bytes)
-        throw CsvError(name + ": the file is larger than " + std::to_string(max_bytes >> 20) + " MiB");
-    auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
-    const std::size_t read = std::fread(data.get(), 1, static_cast<std::size_t>(size), file.get());
-    if (read != size || std::ferror(file.get())) throw CsvError(name + ": cannot read the file");
-    return CsvFile(std::move(data), read, std::move(name));
+CsvFile CsvFile::Open(const DataFile& file, const CsvLimits& limits) {
+    if (file.Size() > limits.file_bytes) throw CsvError(file.Name() + ": the file is larger than " + MiB(limits.file_bytes));
+    const auto size = static_cast<std::size_t>(file.Size());
+    // Room for the file and its sentinel: anonymous pages, the file mapped over their start. The
+    // byte after the file is then either the zero tail of its last page or an anonymous page,
+    // both private, so the sentinel can be written there.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (size / page + 1) * page;
+    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno));
+    Bytes bytes(static_cast<char*>(base), length);
+    if (size > 0 && ::mmap(base, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE,
+                           file.Descriptor(), 0) == MAP_FAILED)
+        throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno));
+    return CsvFile(std::move(bytes), size, file.Name(), limits);
 }
 
-CsvFile CsvFile::FromText(std::string text, std::string name) {
-    auto data = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    std::copy(text.begin(), text.end(), data.get());
-    return CsvFile(std::move(data), text.size(), std::move(name));
+CsvFile CsvFile::FromText(std::string_view text, std::string name, const CsvLimits& limits) {
+    Bytes bytes(new char[text.size() + 1], 0);
+    std::copy(text.begin(), text.end(), bytes.Data());
+    return CsvFile(std::move(bytes), text.size(), std::move(name), limits);
 }
 
 void CsvFile::Fail(std::size_t offset, std::string_view reason) const {
@@ -92,7 +106,7 @@ void CsvFile::Fail(std::size_t offset, std::string_view reason) const {
                    ": " + std::string(reason));
 }
 
-void CsvFile::ReadHeader() {
+void CsvFile::ReadHeader(std::size_t max_columns) {
     while (body_ < text_.size() && (text_[body_] == '\n' || text_[body_] == '\r')) ++body_;
     if (body_ >= text_.size()) throw CsvError(name_ + ": no header row: the file is empty");
     // The header's fields are all wanted: read them through a table as wide as the line could be.
@@ -103,6 +117,7 @@ void CsvFile::ReadHeader() {
     std::vector<CsvCell> cells;
     // Count the fields first with no slots, then read them all.
     ParseRecord(body_, slots, cells, fields, scratch, unescaped);
+    if (fields > max_columns) Fail(body_, "the header has more than " + std::to_string(max_columns) + " columns");
     slots.resize(fields);
     cells.resize(fields);
     for (std::size_t i = 0; i < fields; ++i) slots[i] = static_cast<int32_t>(i);
@@ -222,15 +237,53 @@ std::span<const double> CsvFile::Numbers(std::size_t column) {
         const auto lines = static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(body_), text_.end(), '\n')) + 1;
         std::vector<std::vector<double>*> targets;
         for (std::size_t c : columns) {
-            numbers_[c].reserve(lines);
+            numbers_[c].reserve(std::min(lines, max_rows_ + 1));
             targets.push_back(&numbers_[c]);
         }
+        std::size_t rows = 0;
         ForEachRow(columns, [&](std::span<const CsvCell> cells) {
+            // Counted before the row is kept: a file of more rows than points stops here.
+            if (++rows > max_rows_ || (values_left_ && *values_left_ < cells.size()))
+                Fail(cells[0].offset, "more than " + std::to_string(max_rows_) + " data points");
+            if (values_left_) *values_left_ -= cells.size();
             for (std::size_t i = 0; i < cells.size(); ++i) targets[i]->push_back(Number(cells[i], columns[i]));
         });
         for (std::size_t c : columns) numbers_read_[c] = true;
     }
     return numbers_[column];
+}
+
+CsvFiles::CsvFiles(std::shared_ptr<const DataSource> source, const CsvLimits& limits)
+    : source_(std::move(source)), limits_(limits),
+      values_left_(std::make_unique<std::size_t>(limits.points > std::numeric_limits<std::size_t>::max() / 2
+                                                     ? std::numeric_limits<std::size_t>::max()
+                                                     : 2 * limits.points)) {}
+
+CsvFile& CsvFiles::Open(std::string_view written) {
+    if (const auto found = by_written_.find(written); found != by_written_.end()) return *found->second;
+    DataFile file = [&] {
+        try {
+            return source_->Open(written);
+        } catch (const DataSourceError& error) {
+            throw CsvError(error.what());
+        }
+    }();
+    auto& slot = by_identity_[{file.Device(), file.Inode()}];
+    if (!slot) {
+        if (file.Size() <= limits_.file_bytes && file.Size() > limits_.document_bytes - bytes_)
+            throw CsvError(file.Name() + ": the CSV files of the document are larger than " + MiB(limits_.document_bytes) +
+                           " together");
+        try {
+            slot = std::make_unique<CsvFile>(CsvFile::Open(file, limits_));
+        } catch (...) {
+            by_identity_.erase({file.Device(), file.Inode()});
+            throw;
+        }
+        bytes_ += static_cast<std::size_t>(file.Size());
+        slot->values_left_ = values_left_.get();
+    }
+    by_written_.emplace(std::string(written), slot.get());
+    return *slot;
 }
 
 }  // namespace plotwick::document

@@ -3,15 +3,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <map>
 #include <memory>
-#include <span>
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <plotwick/document/data_source.hpp>
 
 // CSV files as RFC 4180 has them: a header row, fields separated by commas, records by CRLF or
 // LF, fields in double quotes where they hold commas, quotes or line breaks ("" for a quote).
@@ -23,6 +24,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the CSV files of one document may hold, so that a hostile file fails with a message
+// instead of exhausting the machine.
+struct CsvLimits {
+    std::size_t file_bytes = std::size_t{1} << 30;
+    std::size_t document_bytes = std::size_t{1} << 30;  // all the files of one document together
+    std::size_t columns = 16'384;                       // of a header; as many as spreadsheets have
+    std::size_t points = 10'000'000;                    // rows read as numbers, per file and column
+};
+
 // One field of a row: its text (quotes removed) and where it starts in the file.
 struct CsvCell {
     std::string_view text;
@@ -31,11 +41,15 @@ struct CsvCell {
 
 class CsvFile {
 public:
-    // Reads the whole file at once; CsvError when it cannot be read, is larger than max_bytes
-    // or has no header row. `name` is how errors name the file.
-    static CsvFile Open(const std::filesystem::path& path, std::string name, std::size_t max_bytes);
+    // The file mapped into memory; CsvError when it cannot be mapped, is larger than
+    // limits.file_bytes, has no header row or more columns than limits.columns. Errors name
+    // the file as file.Name() does.
+    static CsvFile Open(const DataFile& file, const CsvLimits& limits = {});
     // A file from text in memory.
-    static CsvFile FromText(std::string text, std::string name);
+    static CsvFile FromText(std::string_view text, std::string name, const CsvLimits& limits = {});
+
+    CsvFile(CsvFile&&) noexcept = default;
+    CsvFile& operator=(CsvFile&&) noexcept = default;
 
     const std::string& Name() const noexcept { return name_; }
     const std::vector<std::string>& Header() const noexcept { return header_; }
@@ -55,10 +69,31 @@ public:
     // Numbers call is read in the same pass over the file, so that several series from one wide
     // file cost one pass. Numbers reads a column not asked for before in a pass of its own.
     void WantNumbers(std::size_t column);
-    // Every row's value of the column, as Number reads it; CsvError at the first bad cell.
+    // Every row's value of the column, as Number reads it; CsvError at the first bad cell, and
+    // at the row past the limit of points, or past the document's budget of values (see
+    // CsvFiles), before the values are kept.
     std::span<const double> Numbers(std::size_t column);
 
 private:
+    // The file's bytes and one more, a '\n' that ends every scan: mapped or allocated.
+    class Bytes {
+    public:
+        Bytes() = default;
+        Bytes(char* data, std::size_t mapped) noexcept : data_(data), mapped_(mapped) {}
+        Bytes(Bytes&& other) noexcept : data_(std::exchange(other.data_, nullptr)), mapped_(other.mapped_) {}
+        Bytes& operator=(Bytes&& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(mapped_, other.mapped_);
+            return *this;
+        }
+        ~Bytes();
+        char* Data() const noexcept { return data_; }
+
+    private:
+        char* data_ = nullptr;
+        std::size_t mapped_ = 0;  // the length mapped; 0: allocated with new[]
+    };
+    friend class CsvFiles;
     // The bytes that end an unquoted field's run: comma, quote and line breaks.
     static constexpr auto kSpecial = [] {
         std::array<bool, 256> special{};
@@ -66,8 +101,8 @@ private:
         return special;
     }();
 
-    CsvFile(std::unique_ptr<char[]> data, std::size_t size, std::string name);
-    void ReadHeader();
+    CsvFile(Bytes bytes, std::size_t size, std::string name, const CsvLimits& limits);
+    void ReadHeader(std::size_t max_columns);
 
     // Parses one record starting at pos, putting the wanted fields into cells; returns the
     // position after the record's line break. Sets `fields` to the number of fields read.
@@ -75,14 +110,37 @@ private:
                             std::size_t& fields, std::string& scratch, std::vector<std::size_t>& unescaped) const;
     [[noreturn]] void MissingField(std::size_t record_start, std::size_t fields, std::size_t column) const;
 
-    std::unique_ptr<char[]> data_;
+    Bytes bytes_;
     std::string_view text_;
     std::string name_;
+    std::size_t max_rows_;                 // read as numbers in one pass
+    std::size_t* values_left_ = nullptr;   // the document's budget, when CsvFiles holds the file
     std::vector<std::string> header_;
     std::size_t body_ = 0;  // offset of the first record after the header
     std::vector<std::size_t> wanted_numbers_;           // columns to read in the next pass
     std::vector<std::vector<double>> numbers_;          // by column; read once
     std::vector<bool> numbers_read_;                    // by column
+};
+
+// The CSV files of one document, each mapped once however its path is written (the same
+// device and inode is the same file), through the document's data source and within its limits.
+class CsvFiles {
+public:
+    CsvFiles(std::shared_ptr<const DataSource> source, const CsvLimits& limits = {});
+
+    // The file the document names as `written`; CsvError when the data source refuses it or it
+    // cannot be read, or when it would take the document's files past limits.document_bytes.
+    CsvFile& Open(std::string_view written);
+
+private:
+    std::shared_ptr<const DataSource> source_;
+    CsvLimits limits_;
+    std::size_t bytes_ = 0;
+    // Numbers read from all files: two per data point at most, as a point source reads two
+    // columns of its file's rows; past it the document has more points than it may.
+    std::unique_ptr<std::size_t> values_left_;  // where the files hold it, wherever this object moves
+    std::map<std::string, CsvFile*, std::less<>> by_written_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<CsvFile>> by_identity_;
 };
 
 template <class RowFn>

@@ -103,7 +103,14 @@ void LoadedChart::Range::Add(double value) noexcept {
 }
 
 Loader::Loader(std::string name, std::filesystem::path base_dir, Limits limits)
-    : name_(std::move(name)), base_dir_(std::move(base_dir)), limits_(limits) {}
+    : Loader(std::move(name), DataSource::UserFiles(std::move(base_dir)), limits) {}
+
+Loader::Loader(std::string name, std::shared_ptr<const DataSource> data, Limits limits)
+    : name_(std::move(name)), limits_(limits),
+      csv_files_(std::move(data), CsvLimits{.file_bytes = limits.csv_bytes,
+                                            .document_bytes = limits.csv_document_bytes,
+                                            .columns = limits.csv_columns,
+                                            .points = limits.points}) {}
 
 void Loader::Fail(std::string_view reason) const {
     std::string message = name_ + ": ";
@@ -321,20 +328,12 @@ CsvFile& Loader::OpenCsv(const JsonNode& source, const CsvSourceInfo& info, CsvC
 }
 
 CsvFile* Loader::CsvFileAt(const std::string& written, std::string& error) {
-    std::filesystem::path path(written);
-    if (path.is_relative()) path = base_dir_ / path;
-    path = path.lexically_normal();
-    auto found = csv_files_.find(path);
-    if (found == csv_files_.end()) {
-        try {
-            auto file = std::make_unique<CsvFile>(CsvFile::Open(path, path.string(), limits_.csv_bytes));
-            found = csv_files_.emplace(path, std::move(file)).first;
-        } catch (const CsvError& e) {
-            error = e.what();
-            return nullptr;
-        }
+    try {
+        return &csv_files_.Open(written);
+    } catch (const CsvError& e) {
+        error = e.what();
+        return nullptr;
     }
-    return found->second.get();
 }
 
 void Loader::PlanPointColumns(const JsonNode& node, std::size_t depth) {

@@ -14,6 +14,7 @@
 #include <plotwick/plotwick.hpp>
 
 #include <plotwick/document/csv.hpp>
+#include <plotwick/document/data_source.hpp>
 #include <plotwick/document/json_tree.hpp>
 #include <plotwick/document/members.hpp>
 
@@ -30,6 +31,8 @@ public:
 struct Limits {
     std::size_t document_bytes = std::size_t{64} << 20;
     std::size_t csv_bytes = std::size_t{1} << 30;
+    std::size_t csv_document_bytes = std::size_t{1} << 30;  // all the CSV files of one document
+    std::size_t csv_columns = 16'384;
     std::size_t nesting_depth = 64;
     std::size_t points = 10'000'000;  // all series together
     std::size_t series = 1'000;
@@ -74,6 +77,8 @@ class Loader {
 public:
     // `name` is how errors name the document; CSV paths are relative to `base_dir`.
     Loader(std::string name, std::filesystem::path base_dir, Limits limits = {});
+    // The document's CSV files read through `data` only.
+    Loader(std::string name, std::shared_ptr<const DataSource> data, Limits limits = {});
 
     // The chart of a parsed document.
     LoadedChart Load(const JsonNode& document);
@@ -121,10 +126,9 @@ private:
                   std::string_view what, AddFn add);
 
     std::string name_;
-    std::filesystem::path base_dir_;
     Limits limits_;
     std::vector<std::string> pointer_;
-    std::map<std::filesystem::path, std::unique_ptr<CsvFile>> csv_files_;
+    CsvFiles csv_files_;
     std::size_t points_ = 0, series_ = 0, slices_ = 0, bars_ = 0;
     LoadedChart::Range x_, y_;
     std::shared_ptr<std::array<std::vector<std::string>, 2>> step_captions_;

@@ -186,8 +186,10 @@ accepts.
 A CSV source reads one item per row of a CSV file (RFC 4180: a header row, comma-separated fields,
 fields in double quotes where they hold commas, quotes or line breaks). The path is relative to the
 document's folder (to the current folder for a document read from standard input); an absolute path
-is allowed. Columns are named by header or by 0-based index. Numeric cells may be ISO 8601 dates,
-read as OLE Automation dates as in number members. Errors name the file, line and column.
+is allowed. The path must name a regular file, not a folder, a FIFO or a device; a file named by
+several paths is read once. Columns are named by header or by 0-based index. Numeric cells may be
+ISO 8601 dates, read as OLE Automation dates as in number members. Errors name the file, line and
+column.
 
 ## Step captions
 
@@ -264,18 +266,28 @@ std::string DocumentReference(const Limits& limits) {
             text += "| `" + std::string(member.name) + "` | " + std::to_string(member.value) + " |\n";
     }
 
-    const auto mib = [](std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
+    const std::string mib[] = {std::to_string(limits.document_bytes >> 20) + " MiB", std::to_string(limits.csv_bytes >> 20) + " MiB",
+                               std::to_string(limits.csv_document_bytes >> 20) + " MiB"};
+    const auto count = [](std::size_t n) { return std::to_string(n); };
+    // What, the bound, and the message that names it (after the file and the place).
+    const std::string rows[][3] = {
+        {"document size", mib[0], "the document is larger than " + mib[0]},
+        {"CSV file size", mib[1], "the file is larger than " + mib[1]},
+        {"CSV files of one document, together (a file named by several paths counts once)", mib[2],
+         "the CSV files of the document are larger than " + mib[2] + " together"},
+        {"columns of a CSV header", count(limits.csv_columns), "the header has more than " + count(limits.csv_columns) + " columns"},
+        {"nesting depth of the document", count(limits.nesting_depth), "nested deeper than " + count(limits.nesting_depth) + " levels"},
+        {"data points, all series together (CSV rows are counted as they are read)", count(limits.points),
+         "more than " + count(limits.points) + " data points"},
+        {"series", count(limits.series), "more than " + count(limits.series) + " series"},
+        {"slices", count(limits.slices), "more than " + count(limits.slices) + " slices"},
+        {"bars", count(limits.bars), "more than " + count(limits.bars) + " bars"},
+        {"step captions per axis", count(limits.step_captions), "more than " + count(limits.step_captions) + " step captions"},
+        {"nesting depth of a XAML input", count(limits.xaml_depth), "elements nested deeper than " + count(limits.xaml_depth) + " levels"},
+    };
     text += "\n## Limits\n\nA document beyond these limits is refused with a message naming the limit.\n\n"
-            "| What | Limit |\n|---|---|\n";
-    text += "| document size | " + mib(limits.document_bytes) + " |\n";
-    text += "| CSV file size | " + mib(limits.csv_bytes) + " |\n";
-    text += "| nesting depth of the document | " + std::to_string(limits.nesting_depth) + " |\n";
-    text += "| data points, all series together | " + std::to_string(limits.points) + " |\n";
-    text += "| series | " + std::to_string(limits.series) + " |\n";
-    text += "| slices | " + std::to_string(limits.slices) + " |\n";
-    text += "| bars | " + std::to_string(limits.bars) + " |\n";
-    text += "| step captions per axis | " + std::to_string(limits.step_captions) + " |\n";
-    text += "| nesting depth of a XAML input | " + std::to_string(limits.xaml_depth) + " |\n";
+            "| What | Limit | Message |\n|---|---|---|\n";
+    for (const auto& [what, bound, message] : rows) text += "| " + what + " | " + bound + " | `" + message + "` |\n";
     return text;
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // mkfifo
+
 #include "command.hpp"
 
 namespace plotwick::cli::testing {
@@ -50,6 +52,11 @@ void WriteLarge(const std::filesystem::path& path, std::string_view head, std::s
     out << tail;
 }
 
+// A line chart of one series from columns 0 and 1 of the CSV file.
+std::string LineFrom(const std::string& csv) {
+    return R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": ")" + csv + R"(", "X": 0, "Y": 1}}]}})";
+}
+
 const Hostile kHostile[] = {
     // Documents.
     {"JsonNestedAMillionDeep", [](const TempDir& dir) { dir.Write("doc.json", Repeat("[", 1'000'000)); },
@@ -59,6 +66,37 @@ const Hostile kHostile[] = {
          WriteLarge(dir / "big.json", R"({"Chart": "CChartPie", "Title": {"Caption": ")", "x", (std::size_t{64} << 20) + 1, "\"}}");
      },
      {"check", "big.json"}, 1, "big.json: the document is larger than 64 MiB"},
+
+    // CSV files.
+    {"CsvPathIsAFifo",
+     [](const TempDir& dir) {
+         ::mkfifo((dir / "fifo.csv").c_str(), 0600);
+         dir.Write("doc.json", LineFrom("fifo.csv"));
+     },
+     {"check", "doc.json"}, 1, "doc.json: /Series/Items/0/DataPoints/Csv: fifo.csv: is a FIFO, not a regular file"},
+    {"CsvPathIsADevice", [](const TempDir& dir) { dir.Write("doc.json", LineFrom("/dev/zero")); },
+     {"check", "doc.json"}, 1, "doc.json: /Series/Items/0/DataPoints/Csv: /dev/zero: is a character device, not a regular file"},
+    {"CsvPathIsAFolder",
+     [](const TempDir& dir) {
+         std::filesystem::create_directory(dir / "data.csv");
+         dir.Write("doc.json", LineFrom("data.csv"));
+     },
+     {"check", "doc.json"}, 1, "doc.json: /Series/Items/0/DataPoints/Csv: data.csv: is a folder, not a regular file"},
+    // A header of commas once cost 61 times its size.
+    {"CsvHeaderOfCommas",
+     [](const TempDir& dir) {
+         WriteLarge(dir / "wide.csv", "", ",", std::size_t{64} << 20, "\n");
+         dir.Write("doc.json", LineFrom("wide.csv"));
+     },
+     {"check", "doc.json"}, 1,
+     "doc.json: /Series/Items/0/DataPoints/Csv: wide.csv: line 1, column 1: the header has more than 16384 columns"},
+    // Rows are counted as they are read: 50,000,000 short rows stop at the 10,000,001st.
+    {"CsvOfMoreRowsThanPoints",
+     [](const TempDir& dir) {
+         WriteLarge(dir / "long.csv", "x,y\n", "1,2\n", 4 + std::size_t{200'000'000});
+         dir.Write("doc.json", LineFrom("long.csv"));
+     },
+     {"check", "doc.json"}, 1, "long.csv: line 10000002, column 1: more than 10000000 data points", {20, 640}},
 
     // XAML inputs.
     {"XamlNestedPastTheBound",
