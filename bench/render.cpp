@@ -16,7 +16,7 @@
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/pie/chart_pie.hpp>
-#include <plotwick/render/details/pango_text.hpp>
+#include <plotwick/render/details/text_measurer.hpp>
 #include <plotwick/render/render.hpp>
 
 namespace {

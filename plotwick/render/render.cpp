@@ -1,21 +1,16 @@
 #include <plotwick/render/render.hpp>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <utility>
 
-#include <plotwick/render/details/cairo_painter.hpp>
 #include <plotwick/render/details/layout_tree.hpp>
-#include <plotwick/render/details/pango_text.hpp>
-#include <plotwick/render/details/pdf_user_unit.hpp>
-#include <plotwick/render/details/png_writer.hpp>
+#include <plotwick/render/details/modules.hpp>
 #include <plotwick/render/details/scene.hpp>
 #include <plotwick/render/details/svg_writer.hpp>
+#include <plotwick/render/details/text_measurer.hpp>
 
 namespace plotwick::render {
 namespace {
@@ -93,17 +88,6 @@ Picture Draw(const markup::Element& root, const RenderOptions& options, double s
     return picture;
 }
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-void Check(cairo_status_t status, const char* what) {
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw RenderError(std::string(what) + " failed: " + cairo_status_to_string(status));
-}
-
 void Write(std::ostream& out, const char* data, std::size_t size) {
     out.write(data, static_cast<std::streamsize>(size));
     if (!out) throw RenderError("the picture could not be written to the stream");
@@ -128,25 +112,7 @@ std::vector<std::uint8_t> RenderPng(const markup::Element& root, const RenderOpt
     if (picture.device_width == 0 || picture.device_height == 0)
         throw RenderError("the picture is empty (" + std::to_string(picture.device_width) + " x " +
                           std::to_string(picture.device_height) + " pixels); a PNG needs at least one pixel");
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.device_width, picture.device_height);
-    cairo_t* cr = cairo_create(surface);
-    details::PaintScene(cr, picture.scene);
-    const cairo_status_t painted = cairo_status(cr);
-    cairo_destroy(cr);
-    if (painted != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        Check(painted, "painting the PNG");
-    }
-    std::vector<std::uint8_t> png;
-    try {
-        png = details::EncodePng(surface);
-    } catch (...) {
-        cairo_surface_destroy(surface);
-        throw;
-    }
-    cairo_surface_destroy(surface);
-    return png;
+    return details::Cairo().png(picture.scene, picture.device_width, picture.device_height);
 }
 
 void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -159,31 +125,7 @@ std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOpt
     if (picture.scene.width <= 0 || picture.scene.height <= 0)
         throw RenderError("the picture is empty (" + Shown(picture.scene.width) + " x " + Shown(picture.scene.height) +
                           " pixels); a PDF page needs an area");
-    std::vector<std::uint8_t> pdf;
-    // One layout pixel is one PDF point; a page too large for readers in points is measured in
-    // a larger unit, as many points as UserUnit says.
-    const double unit = details::PdfUserUnit(picture.scene.width, picture.scene.height);
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, picture.scene.width / unit,
-                                                                   picture.scene.height / unit);
-    if (!options.Title.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, details::ValidUtf8(options.Title).c_str());
-    if (!options.Description.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT,
-                                       details::ValidUtf8(options.Description).c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "plotwick");
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 1 / unit, 1 / unit);
-    details::PaintScene(cr, picture.scene);
-    cairo_show_page(cr);
-    const cairo_status_t painted = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t finished = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    Check(painted != CAIRO_STATUS_SUCCESS ? painted : finished, "painting the PDF");
-    if (unit != 1 && !details::SetPdfUserUnit(pdf, unit))
-        throw RenderError("writing the PDF failed: its page could not be given a UserUnit");
-    return pdf;
+    return details::Cairo().pdf(picture.scene, options.Title, options.Description);
 }
 
 void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptions& options) {

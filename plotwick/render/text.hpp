@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -11,6 +12,10 @@
 #include <plotwick/render/geometry.hpp>
 
 namespace plotwick::render {
+
+namespace details {
+class TextPainter;  // <plotwick/render/details/text_painter.hpp>
+}
 
 // The font of a text as a TextBlock asks for it; sizes are in pixels.
 struct TextStyle {
@@ -49,6 +54,10 @@ public:
     // The family the fonts were found under (a fallback's own name when the one asked for is
     // missing); empty when unknown.
     std::string MeasuredFamily;
+
+    // Draws line (or adds its outline) through the painter, the baseline starting at the
+    // painter's current point; a text that keeps no glyphs draws nothing.
+    virtual void Paint(details::TextPainter& /*painter*/, std::size_t /*line*/) const {}
 };
 
 // What a TextBlock asks of the text system.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo-pdf.h>
+#include <pango/pangocairo.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -15,8 +16,14 @@
 #include <vector>
 
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/render/details/direct_faces.hpp>
 #include <plotwick/render/details/hb_text.hpp>
+#include <plotwick/render/details/modules.hpp>
+#include <plotwick/render/details/cairo_text.hpp>
 #include <plotwick/render/details/pango_text.hpp>
+#include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/text_measurer.hpp>
+#include <plotwick/render/details/valid_utf8.hpp>
 
 namespace plotwick::render::details {
 namespace {
@@ -289,13 +296,55 @@ TEST(HbText, AContextThatRoundsGlyphPositionsGetsNoFastPath) {
     for (const bool rounds : {false, true}) {
         SCOPED_TRACE(rounds);
         pango_context_set_round_glyph_positions(context, rounds);
-        HbFont fast(font, context);
-        EXPECT_EQ(fast.Shape("Q1 total") == nullptr, rounds);
+        const auto fast = PangoFastShaper(font, context);
+        EXPECT_EQ(fast == nullptr, rounds);
+        if (fast) {
+            EXPECT_NE(fast->Shape("Q1 total"), nullptr);
+        }
     }
     g_object_unref(font);
     pango_font_description_free(description);
     g_object_unref(context);
     g_object_unref(map);
+}
+
+}  // namespace
+}  // namespace plotwick::render::details
+
+namespace plotwick::render::details {
+namespace {
+
+// A face opened from what fontconfig answered, without pango, against pango's own face of the
+// style: the same family and metrics, and every caption shaped and painted alike.
+TEST(HbText, FacesOpenedFromRememberedAnswersMeasureAndPaintAsPangosOwn) {
+    const auto pango = Pango().new_text();
+    const auto captions = Captions(120);
+    for (const TextStyle& font : Fonts()) {
+        SCOPED_TRACE(font.Family + " " + std::to_string(font.Size));
+        FontAnswer answer;
+        const auto face = pango->Face(font, &answer);
+        ASSERT_TRUE(answer.direct);
+        const auto direct = DirectFace(answer, font);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(direct->family, face->family);
+        EXPECT_EQ(direct->metrics, face->metrics);
+        for (const std::string& caption : captions) {
+            SCOPED_TRACE(caption);
+            const auto mine = direct->fast->Shape(caption);
+            const auto theirs = face->fast->Shape(caption);
+            ASSERT_EQ(mine == nullptr, theirs == nullptr);
+            if (!mine) continue;
+            ASSERT_EQ(mine->glyphs.size(), theirs->glyphs.size());
+            for (std::size_t i = 0; i < mine->glyphs.size(); ++i) {
+                EXPECT_EQ(mine->glyphs[i].index, theirs->glyphs[i].index);
+                EXPECT_EQ(mine->glyphs[i].x, theirs->glyphs[i].x);
+                EXPECT_EQ(mine->glyphs[i].y, theirs->glyphs[i].y);
+            }
+            SetFaceMetrics(*mine, font, *direct);
+            SetFaceMetrics(*theirs, font, *face);
+            EXPECT_TRUE(Draw(*mine, 1.5) == Draw(*theirs, 1.5));
+        }
+    }
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <string>
 
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/render/details/cairo_text.hpp>
 #include <plotwick/render/details/pango_text.hpp>
+#include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/text_measurer.hpp>
+#include <plotwick/render/details/valid_utf8.hpp>
 
 namespace plotwick::render::details {
 namespace {
@@ -196,15 +200,12 @@ TEST(PangoTextCaches, ManyLongTextsStayWithinTheByteBudget) {
 
 TEST(PangoTextCaches, FacesAreBoundedAndOutliveTheCache) {
     const auto early = Shape("Hg", Font("DejaVu Sans", 20));
-    bool emptied = false;
     for (int i = 0; i < static_cast<int>(kFaceLimit) + 16; ++i) {
-        const std::size_t before = ThreadTextCacheUse().faces;
         Shape("Hg", Font(i % 2 ? "DejaVu Serif" : "Liberation Sans", 8 + i / 16.0));
-        const std::size_t after = ThreadTextCacheUse().faces;
-        ASSERT_LE(after, kFaceLimit);
-        emptied = emptied || after < before;
+        ASSERT_LE(ThreadTextCacheUse().faces, kFaceLimit);
     }
-    EXPECT_TRUE(emptied);
+    // Full, the table lets one face go for each new one, not all of them.
+    EXPECT_EQ(ThreadTextCacheUse().faces, kFaceLimit);
     // A text shaped before its face was thrown out still draws, and shapes again alike.
     Path outline;
     AppendTextOutline(*early, 0, {0, 30}, 1, outline);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <plotwick/markup/enum_values.hpp>
-#include <plotwick/render/details/pango_text.hpp>
+#include <plotwick/render/details/cairo_text.hpp>
 
 namespace plotwick::render::details {
 namespace {

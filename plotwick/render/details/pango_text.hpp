@@ -1,55 +1,45 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/font_answers.hpp>
+#include <plotwick/render/details/font_faces.hpp>
 #include <plotwick/render/text.hpp>
 
-typedef struct _cairo cairo_t;  // <cairo.h>, kept out of this header
+typedef struct _PangoFont PangoFont;        // <pango/pango.h>, kept out of this header
+typedef struct _PangoContext PangoContext;
 
-// Text through pango and fontconfig: shaping for the layout, and the glyphs of what was shaped
-// for the painters.
+// The text system's pango side: fonts found through fontconfig, and the texts that need pango's
+// layouts (paragraphs, wrapping, trimming, any script, fallback fonts). It is loaded only when a
+// run needs it.
 namespace plotwick::render::details {
 
-// The calling thread's measurer: its own font map, context and cache of shaped texts, so that
-// threads never share pango objects. The fonts themselves are found once per process.
-TextMeasurer& ThreadTextMeasurer();
-
-// Bounds of each thread's caches: shaped texts by count and by a rough count of their bytes
-// (keys, lines and glyphs), font faces by count. A full cache is emptied and starts again.
-inline constexpr std::size_t kShapedTextLimit = 50'000;
-inline constexpr std::size_t kShapedTextBudget = std::size_t{32} << 20;
-inline constexpr std::size_t kFaceLimit = 256;
-
-struct TextCacheUse {
-    std::size_t shaped_texts = 0;
-    std::size_t shaped_bytes = 0;  // as counted against kShapedTextBudget
-    std::size_t faces = 0;
+// One thread's pango objects: a font map and a context set up as every format needs them.
+class PangoText {
+public:
+    virtual ~PangoText() = default;
+    // The face fontconfig and pango give for the style. answer, when given, receives what
+    // fontconfig answered, for the font answers file.
+    virtual std::shared_ptr<FontFace> Face(const TextStyle& style, FontAnswer* answer) = 0;
+    // The text laid out in a face this object made: one pango layout per line.
+    virtual std::shared_ptr<const ShapedText> Layouts(const TextStyle& style, const FontFace& face, std::string_view text,
+                                                      double max_width, int32_t wrapping, int32_t trimming) = 0;
 };
-// What the calling thread's measurer holds now.
-TextCacheUse ThreadTextCacheUse();
 
-// For tests and benchmarks: the request shaped by this thread's measurer through pango layouts
-// only, as texts outside the HarfBuzz fast path are, and not cached.
-std::shared_ptr<const ShapedText> ShapeWithLayouts(const TextRequest& request);
+// What the pango side gives the rest of the renderer.
+struct PangoModule {
+    int interface = 0;  // kModuleInterface
+    std::unique_ptr<PangoText> (*new_text)() = nullptr;
+    // The files and folders fontconfig read: its configuration, and the font and cache folders.
+    std::vector<std::string> (*fontconfig_inputs)() = nullptr;
+};
 
-// For benchmarks: empties this thread's cache of shaped texts (the fonts stay loaded).
-void ForgetThreadTexts();
-
-// Draws a line of a text this thread's measurer shaped, its baseline starting at cr's current
-// point; nothing for texts shaped elsewhere.
-void DrawTextLine(cairo_t* cr, const ShapedText& text, std::size_t line);
-
-// Appends the glyph outlines of a line, its baseline starting at origin and scaled by scale.
-void AppendTextOutline(const ShapedText& text, std::size_t line, Point origin, double scale, Path& path);
-
-// The CSS generic family ("serif", "monospace", "sans-serif") nearest to a family name.
-std::string_view GenericFamily(std::string_view family);
-
-// Text as pango takes it: invalid UTF-8 and NUL characters become U+FFFD.
-std::string ValidUtf8(std::string_view text);
+// The fast path on a font pango loaded: null for a context that rounds glyph positions, whose
+// positions are no longer HarfBuzz's.
+std::unique_ptr<HbShaper> PangoFastShaper(PangoFont* font, PangoContext* context);
 
 }  // namespace plotwick::render::details

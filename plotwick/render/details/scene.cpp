@@ -9,8 +9,8 @@
 #include <plotwick/markup/element.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/render/details/elliptic_arc.hpp>
-#include <plotwick/render/details/pango_text.hpp>
 #include <plotwick/render/details/simplify.hpp>
+#include <plotwick/render/details/text_measurer.hpp>
 
 namespace plotwick::render::details {
 

@@ -8,7 +8,7 @@
 
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/utf8.hpp>
-#include <plotwick/render/details/pango_text.hpp>
+#include <plotwick/render/details/generic_family.hpp>
 
 namespace plotwick::render::details {
 

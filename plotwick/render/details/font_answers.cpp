@@ -1,0 +1,305 @@
+#include <plotwick/render/details/font_answers.hpp>
+
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // stat, mkdir
+#include <unistd.h>    // read, write, close, rename
+
+#include <cerrno>
+#include <cstdio>   // std::snprintf, std::rename
+#include <cstdlib>  // std::getenv, mkstemp
+#include <string>
+#include <utility>
+
+namespace plotwick::render::details {
+namespace {
+
+constexpr std::string_view kMagic = "plotwick font answers 1\n";
+
+uint64_t Checksum(std::string_view bytes) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// Fields are separated by tabs and records by newlines: those, other controls and the escape
+// itself are written as \xHH.
+void AppendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '\\') {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+}
+
+std::optional<std::string> Unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 4 > text.size() || text[i + 1] != 'x') return std::nullopt;
+        int value = 0;
+        for (std::size_t k = i + 2; k < i + 4; ++k) {
+            const char h = text[k];
+            const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+            if (digit < 0) return std::nullopt;
+            value = value * 16 + digit;
+        }
+        out += static_cast<char>(value);
+        i += 3;
+    }
+    return out;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) return out;
+        start = tab + 1;
+    }
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= limit) {
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got == bytes.size()) out = std::move(bytes);
+    }
+    ::close(fd);
+    return out;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Makes each missing folder of path's parent, private to the user.
+void MakeParents(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+std::string CachePath() {
+    // A relative XDG_CACHE_HOME is to be ignored, as the base directory rules say.
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/plotwick/font-answers";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/plotwick/font-answers";
+    return {};
+}
+
+}  // namespace
+
+std::string FileStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return "-";
+    char text[96];
+    std::snprintf(text, sizeof text, "%lld.%09ld %lld %llu", static_cast<long long>(info.st_mtim.tv_sec),
+                  static_cast<long>(info.st_mtim.tv_nsec), static_cast<long long>(info.st_size),
+                  static_cast<unsigned long long>(info.st_ino));
+    return text;
+}
+
+std::string FontEnvironment() {
+    // What fontconfig reads from the environment to find its configuration, folders and
+    // language, and the locale it takes the default language from.
+    static const char* const kNames[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                                         "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME",     "FC_LANG",
+                                         "LC_ALL",          "LC_CTYPE",        "LANG",               "PANGOCAIRO_BACKEND"};
+    std::string out;
+    for (const char* name : kNames) {
+        const char* value = std::getenv(name);
+        out += name;
+        if (value) {
+            out += '=';
+            out += value;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+FontAnswers::FontAnswers(std::string path) : path_(std::move(path)) {}
+
+FontAnswers& FontAnswers::Process() {
+    static FontAnswers answers(CachePath());
+    return answers;
+}
+
+std::optional<FontAnswers::Contents> FontAnswers::Read(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    const std::optional<std::string> file = ReadSmallFile(path, kMaxFileBytes);
+    if (!file || file->compare(0, kMagic.size(), kMagic) != 0) return std::nullopt;
+    // The last line holds the checksum of everything before it: a truncated or damaged file
+    // fails it.
+    const std::string_view bytes(*file);
+    if (bytes.size() < kMagic.size() + 1 || bytes.back() != '\n') return std::nullopt;
+    const std::size_t last = bytes.rfind('\n', bytes.size() - 2);
+    const std::string_view body = bytes.substr(0, last + 1), sum_line = bytes.substr(last + 1);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "sum %016llx\n", static_cast<unsigned long long>(Checksum(body)));
+    if (sum_line != expected) return std::nullopt;
+
+    Contents contents;
+    bool environment_holds = false;
+    for (std::size_t at = kMagic.size(); at < body.size();) {
+        const std::size_t end = body.find('\n', at);
+        const std::string_view line = body.substr(at, end - at);
+        at = end + 1;
+        const std::vector<std::string_view> fields = Fields(line);
+        if (fields[0] == "env" && fields.size() == 2) {
+            const auto environment = Unescaped(fields[1]);
+            if (!environment || *environment != FontEnvironment()) return std::nullopt;
+            environment_holds = true;
+        } else if (fields[0] == "input" && fields.size() == 3) {
+            const auto stamp = Unescaped(fields[1]), input = Unescaped(fields[2]);
+            if (!stamp || !input || FileStamp(*input) != *stamp) return std::nullopt;
+            contents.inputs.push_back(*input);
+        } else if (fields[0] == "answer" && fields.size() == 8) {
+            std::optional<std::string> text[6];
+            for (int i = 0; i < 6; ++i)
+                if (!(text[i] = Unescaped(fields[i == 0 ? 1 : i + 1]))) return std::nullopt;
+            FontAnswer answer;
+            answer.family = std::move(*text[1]);
+            answer.pattern = std::move(*text[2]);
+            answer.file = std::move(*text[3]);
+            answer.features = std::move(*text[5]);
+            const std::string& index = *text[4];
+            if (index.empty() || index.size() > 9 || index.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            answer.index = static_cast<uint32_t>(std::stoul(index));
+            if (fields[7] != "0" && fields[7] != "1") return std::nullopt;
+            answer.direct = fields[7] == "1";
+            contents.answers.emplace_back(std::move(*text[0]), std::move(answer));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!environment_holds || contents.inputs.empty()) return std::nullopt;
+    return contents;
+}
+
+void FontAnswers::LoadOnce() {
+    if (tried_) return;
+    tried_ = true;
+    if (auto contents = Read(path_)) {
+        contents_ = std::move(*contents);
+        loaded_ = true;
+        for (std::size_t i = 0; i < contents_.answers.size(); ++i) by_key_[contents_.answers[i].first] = i;
+    }
+}
+
+std::optional<FontAnswer> FontAnswers::Find(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    LoadOnce();
+    if (!loaded_) return std::nullopt;
+    const auto found = by_key_.find(key);
+    if (found == by_key_.end()) return std::nullopt;
+    return contents_.answers[found->second].second;
+}
+
+bool FontAnswers::Loaded() {
+    std::lock_guard lock(mutex_);
+    LoadOnce();
+    return loaded_;
+}
+
+void FontAnswers::Remember(const std::string& key, const FontAnswer& answer, const std::vector<std::string>& inputs) {
+    std::lock_guard lock(mutex_);
+    LoadOnce();
+    if (path_.empty() || inputs.empty()) return;
+    // Answers under other inputs came from another configuration.
+    if (!loaded_ || contents_.inputs != inputs) {
+        contents_ = Contents{inputs, {}};
+        by_key_.clear();
+        loaded_ = true;
+    }
+    // What another process wrote meanwhile under the same configuration is kept too.
+    if (auto on_disk = Read(path_); on_disk && on_disk->inputs == inputs)
+        for (auto& [other_key, other] : on_disk->answers)
+            if (other_key != key && !by_key_.count(other_key)) {
+                by_key_[other_key] = contents_.answers.size();
+                contents_.answers.emplace_back(other_key, std::move(other));
+            }
+    if (const auto found = by_key_.find(key); found != by_key_.end()) {
+        contents_.answers[found->second].second = answer;
+    } else {
+        by_key_[key] = contents_.answers.size();
+        contents_.answers.emplace_back(key, answer);
+    }
+    if (contents_.answers.size() > kMaxAnswers) {
+        contents_.answers.erase(contents_.answers.begin(),
+                                contents_.answers.begin() + static_cast<std::ptrdiff_t>(contents_.answers.size() - kMaxAnswers));
+        by_key_.clear();
+        for (std::size_t i = 0; i < contents_.answers.size(); ++i) by_key_[contents_.answers[i].first] = i;
+    }
+
+    std::string text(kMagic);
+    text += "env\t";
+    AppendEscaped(text, FontEnvironment());
+    text += '\n';
+    for (const std::string& input : contents_.inputs) {
+        text += "input\t";
+        AppendEscaped(text, FileStamp(input));
+        text += '\t';
+        AppendEscaped(text, input);
+        text += '\n';
+    }
+    for (const auto& [answer_key, a] : contents_.answers) {
+        text += "answer";
+        for (const std::string* field : {&answer_key, &a.family, &a.pattern, &a.file}) {
+            text += '\t';
+            AppendEscaped(text, *field);
+        }
+        text += '\t';
+        text += std::to_string(a.index);
+        text += '\t';
+        AppendEscaped(text, a.features);
+        text += a.direct ? "\t1\n" : "\t0\n";
+    }
+    char sum[32];
+    std::snprintf(sum, sizeof sum, "sum %016llx\n", static_cast<unsigned long long>(Checksum(text)));
+    text += sum;
+    if (text.size() > kMaxFileBytes) return;
+
+    MakeParents(path_);
+    std::string temporary = path_ + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return;
+    const bool written = WriteAll(fd, text);
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path_.c_str()) != 0)
+        ::unlink(temporary.c_str());
+}
+
+}  // namespace plotwick::render::details

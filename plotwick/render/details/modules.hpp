@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <plotwick/render/details/scene.hpp>
+
+// The renderer's parts that need big libraries, loaded the first time a run needs them: cairo
+// for PNG, PDF and glyph outlines; pango and fontconfig for finding fonts and for texts beyond
+// the fast path. An SVG of texts whose fonts are remembered loads neither.
+namespace plotwick::render::details {
+
+struct PangoModule;  // <plotwick/render/details/pango_text.hpp>
+
+// Raised when a module's interface is not this build's.
+inline constexpr int kModuleInterface = 1;
+
+// A module's one exported function.
+#define PLOTWICK_MODULE_ENTRY __attribute__((visibility("default")))
+
+struct CairoModule {
+    int interface = 0;  // kModuleInterface
+    // The scene painted on a picture of whole device pixels, as PNG bytes.
+    std::vector<std::uint8_t> (*png)(const Scene& scene, int width, int height) = nullptr;
+    // The scene as a one-page PDF, a point to a device pixel, with the picture's metadata.
+    std::vector<std::uint8_t> (*pdf)(const Scene& scene, const std::string& title, const std::string& description) = nullptr;
+    // Appends the glyph outlines of a line of a text, its baseline starting at origin, scaled.
+    void (*outline)(const ShapedText& text, std::size_t line, Point origin, double scale, Path& path) = nullptr;
+};
+
+// The modules, loaded on first use (once per process); RenderError when one cannot be loaded.
+const CairoModule& Cairo();
+const PangoModule& Pango();
+
+// For tests: whether the pango module has been asked for in this process.
+bool PangoStarted();
+
+}  // namespace plotwick::render::details
