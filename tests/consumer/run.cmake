@@ -148,7 +148,7 @@ elseif(STEP STREQUAL "deb")
   # name | what its Depends must name | files it must hold | files it must not hold
   set(libplotwick${major}_depends "libpugixml1v5;libstdc\\+\\+6;libcairo2")
   # Listed as dpkg-deb -c shows them: a link as "name -> target".
-  set(libplotwick${major}_files "/libplotwick\\.so\\.${VERSION}\n;/libplotwick\\.so\\.${major} -> ;/libplotwick-render\\.so\\.${VERSION}\n")
+  set(libplotwick${major}_files "/libplotwick\\.so\\.${VERSION}\n;/libplotwick\\.so\\.${major} -> ;/libplotwick-render\\.so\\.${VERSION}\n;/plotwick/plotwick-render-cairo\\.so\n;/plotwick/plotwick-render-pango\\.so\n")
   set(libplotwick${major}_not "include/;\\.so -> ;bin/")
   set(libplotwick-dev_depends "libplotwick${major} \\(= ${VERSION}\\)")
   set(libplotwick-dev_files "include/plotwick/plotwick.hpp\n;cmake/plotwick/plotwickConfig.cmake\n;pkgconfig/plotwick.pc\n;/libplotwick\\.so -> ;share/doc/plotwick/examples/pie_chart.cpp\n;share/doc/plotwick/docs/guide.md\n")
