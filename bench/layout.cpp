@@ -1,5 +1,7 @@
 // Laying out chart trees: every pass must stay linear in the number of elements, and each text
 // is shaped once. A fixed-advance measurer stands in for the fonts, so only the layout is timed.
+// The walk from the tree to the paint operations (the layout, then the scene) is timed as well:
+// together they read every property of the tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include <plotwick/plotwick.hpp>
 #include <plotwick/render/details/layout_tree.hpp>
+#include <plotwick/render/details/scene.hpp>
 
 namespace {
 
@@ -59,8 +62,22 @@ void LayOut(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
+    const auto root = make(count);
+    FixedAdvance measurer;
+    plotwick::render::details::LayoutOptions options{1200.0, 800.0};
+    const plotwick::render::details::SceneOptions scene{1200, 800};
+    for (auto _ : state) {
+        const auto tree = plotwick::render::details::LayoutTree(*root, options, measurer);
+        benchmark::DoNotOptimize(plotwick::render::details::BuildScene(tree, scene));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 BENCHMARK_CAPTURE(LayOut, pie_default_4, Pie, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOut, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOut, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayOutAndBuildScene, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayOutAndBuildScene, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
