@@ -117,7 +117,7 @@ void Coerce(const Element& element, const details::PropertyInfo& property, Value
             return wrong();
         case ValueKind::Brush:
             if (auto* e = std::get_if<ElementPtr>(&value)) {
-                if (!*e || (*e)->TypeName() == "SolidColorBrush") return;
+                if (!*e || (*e)->Type().id == details::TypeId::SolidColorBrush) return;
                 return fail("not a " + std::string((*e)->TypeName()));
             }
             return wrong();
@@ -162,7 +162,7 @@ void Coerce(const Element& element, const details::PropertyInfo& property, Value
 
 void ElementCollection::Add(ElementPtr element) {
     if (!element) throw MarkupError(std::string(owner_) + "." + std::string(name_) + ": cannot add no element");
-    const bool fits = accepts_.empty() ? element->Type().is_ui_element : element->TypeName() == accepts_;
+    const bool fits = accepts_ ? element->Type().id == accepts_->id : element->Type().is_ui_element;
     if (!fits)
         throw MarkupError(std::string(owner_) + "." + std::string(name_) + " cannot hold a " +
                           std::string(element->TypeName()));
@@ -244,6 +244,12 @@ const Value* Element::Find(std::string_view name) const {
     return p ? &p->value : nullptr;
 }
 
+const Value* Element::Find(details::PropertyId id) const {
+    for (const Property& p : properties_)
+        if (p.info->id == id) return &p.value;
+    return nullptr;
+}
+
 void Element::WrongKind(std::string_view name, const char* expected) const {
     if (!Has(name)) throw MarkupError(QualifiedName(*this, name) + " is not set");
     throw MarkupError(QualifiedName(*this, name) + " does not hold " + expected);
@@ -305,15 +311,15 @@ const PointList& Element::GetPoints(std::string_view name) const {
 
 ElementCollection& Element::Collection(std::string_view name) {
     details::CollectionKind kind;
-    std::string_view accepts;
+    const details::TypeInfo* accepts = nullptr;
     if (name == "Children" && type_->has_children) {
         kind = details::CollectionKind::Children;
     } else if (name == "ColumnDefinitions" && type_->has_definitions) {
         kind = details::CollectionKind::ColumnDefinitions;
-        accepts = "ColumnDefinition";
+        accepts = &details::TypeOf(details::TypeId::ColumnDefinition);
     } else if (name == "RowDefinitions" && type_->has_definitions) {
         kind = details::CollectionKind::RowDefinitions;
-        accepts = "RowDefinition";
+        accepts = &details::TypeOf(details::TypeId::RowDefinition);
     } else {
         throw MarkupError(std::string(TypeName()) + " has no collection '" + std::string(name) + "'");
     }
@@ -332,7 +338,7 @@ ElementPtr Element::FindName(std::string_view name) {
         auto [element, depth] = std::move(pending.back());
         pending.pop_back();
         if (depth > kMaxDepth) throw MarkupError("FindName: elements nested deeper than " + std::to_string(kMaxDepth));
-        if (auto* own = As<std::string>(element->Find("Name")); own && *own == name) return element;
+        if (auto* own = As<std::string>(element->Find(details::PropertyId::Name)); own && *own == name) return element;
         const size_t first_child = pending.size();
         for (const Property& p : element->properties_)
             if (p.info->kind == details::ValueKind::Content)

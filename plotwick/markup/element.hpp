@@ -15,6 +15,7 @@ namespace plotwick::markup {
 namespace details {
 struct TypeInfo;
 struct PropertyInfo;
+enum class PropertyId : uint8_t;
 }  // namespace details
 
 enum class RoutedEvent : uint8_t { MouseEnter, MouseLeave };
@@ -34,9 +35,10 @@ public:
 
 private:
     friend class Element;
-    ElementCollection(std::string_view name, std::string_view owner, std::string_view accepts)
+    ElementCollection(std::string_view name, std::string_view owner, const details::TypeInfo* accepts)
         : name_(name), owner_(owner), accepts_(accepts) {}
-    std::string_view name_, owner_, accepts_;  // accepts_ empty: any UI element
+    std::string_view name_, owner_;
+    const details::TypeInfo* accepts_;  // nullptr: any UI element
     std::vector<ElementPtr> items_;
 };
 
@@ -73,6 +75,8 @@ public:
     bool Has(std::string_view name) const;
     // The value of a set property, or nullptr.
     const Value* Find(std::string_view name) const;
+    // The value of a set property by the kit's id, or nullptr.
+    const Value* Find(details::PropertyId id) const;
     // Typed reads; each raises MarkupError when the property is unset or of another kind.
     int32_t GetInteger(std::string_view name) const;
     double GetNumber(std::string_view name) const;  // integers widen

@@ -40,7 +40,16 @@ enum TextTrimming : int32_t {
 };
 
 // Font weights are OpenType weights: 400 normal, 700 bold.
-inline constexpr int32_t FontWeight_Normal = 400;
-inline constexpr int32_t FontWeight_Bold = 700;
+enum FontWeight : int32_t {
+    FontWeight_Thin = 100,
+    FontWeight_ExtraLight = 200,
+    FontWeight_Light = 300,
+    FontWeight_Normal = 400,
+    FontWeight_Medium = 500,
+    FontWeight_SemiBold = 600,
+    FontWeight_Bold = 700,
+    FontWeight_ExtraBold = 800,
+    FontWeight_Black = 900
+};
 
 }  // namespace plotwick::markup

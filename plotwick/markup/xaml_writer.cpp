@@ -243,7 +243,7 @@ private:
                 if (!brush) {
                     out_ += "{x:Null}";
                 } else {
-                    const Value* color = brush->Find("Color");
+                    const Value* color = brush->Find(details::PropertyId::Color);
                     out_ += ColorText(color ? std::get<int32_t>(*color) : 0);
                 }
                 return;

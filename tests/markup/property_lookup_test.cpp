@@ -8,18 +8,19 @@ namespace plotwick::markup::details {
 namespace {
 
 // Property names are found through a hash index: every name of every type must be found as
-// itself, and names that differ in one character, in case or in length must not.
+// itself (and be the entry of its id), and names that differ in one character, in case or in
+// length must not.
 TEST(PropertyLookup, FindsEveryPropertyOfEveryTypeAndNothingElse) {
-    for (const char* type_name :
-         {"Border", "StackPanel", "Grid", "Canvas", "UniformGrid", "TextBlock", "Line", "Ellipse", "Rectangle", "Path",
-          "Polyline", "ColumnDefinition", "RowDefinition", "SolidColorBrush"}) {
-        SCOPED_TRACE(type_name);
-        const TypeInfo* type = FindType(type_name);
-        ASSERT_NE(type, nullptr);
+    for (std::size_t t = 0; t < kTypeCount; ++t) {
+        const TypeInfo& of_id = TypeOf(static_cast<TypeId>(t));
+        SCOPED_TRACE(of_id.name);
+        const TypeInfo* type = FindType(of_id.name);
+        ASSERT_EQ(type, &of_id);
         ASSERT_FALSE(type->properties.empty());
         for (const PropertyInfo* property : type->properties) {
             SCOPED_TRACE(property->name);
             EXPECT_EQ(FindProperty(*type, property->name), property);
+            EXPECT_EQ(&PropertyOf(property->id), property);
             const std::string name(property->name);
             std::string lower = name;
             lower[0] = static_cast<char>(lower[0] - 'A' + 'a');

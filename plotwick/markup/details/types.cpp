@@ -2,136 +2,186 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>  // std::less
+
+#include <plotwick/markup/enum_values.hpp>
 
 namespace plotwick::markup::details {
 namespace {
 
-constexpr EnumName kHorizontalAlignment[] = {{0, "Left"}, {1, "Center"}, {2, "Right"}, {3, "Stretch"}};
-constexpr EnumName kVerticalAlignment[] = {{0, "Top"}, {1, "Center"}, {2, "Bottom"}, {3, "Stretch"}};
-constexpr EnumName kOrientation[] = {{0, "Horizontal"}, {1, "Vertical"}};
-constexpr EnumName kFontWeight[] = {{100, "Thin"},   {200, "ExtraLight"}, {300, "Light"},
-                                    {400, "Normal"}, {500, "Medium"},     {600, "SemiBold"},
-                                    {700, "Bold"},   {800, "ExtraBold"},  {900, "Black"}};
-constexpr EnumName kFontStyle[] = {{0, "Normal"}, {1, "Italic"}, {2, "Oblique"}};
-constexpr EnumName kTextDecorations[] = {
-    {0, "None"}, {1, "Underline"}, {2, "Strikethrough"}, {3, "OverLine"}, {4, "Baseline"}};
-constexpr EnumName kTextAlignment[] = {{0, "Left"}, {1, "Right"}, {2, "Center"}, {3, "Justify"}};
-constexpr EnumName kTextWrapping[] = {{0, "WrapWithOverflow"}, {1, "NoWrap"}, {2, "Wrap"}};
-constexpr EnumName kTextTrimming[] = {{0, "None"}, {1, "CharacterEllipsis"}, {2, "WordEllipsis"}};
+constexpr EnumName kHorizontalAlignment[] = {{HorizontalAlignment_Left, "Left"},
+                                             {HorizontalAlignment_Center, "Center"},
+                                             {HorizontalAlignment_Right, "Right"},
+                                             {HorizontalAlignment_Stretch, "Stretch"}};
+constexpr EnumName kVerticalAlignment[] = {{VerticalAlignment_Top, "Top"},
+                                           {VerticalAlignment_Center, "Center"},
+                                           {VerticalAlignment_Bottom, "Bottom"},
+                                           {VerticalAlignment_Stretch, "Stretch"}};
+constexpr EnumName kOrientation[] = {{Orientation_Horizontal, "Horizontal"}, {Orientation_Vertical, "Vertical"}};
+constexpr EnumName kFontWeight[] = {{FontWeight_Thin, "Thin"},     {FontWeight_ExtraLight, "ExtraLight"},
+                                    {FontWeight_Light, "Light"},   {FontWeight_Normal, "Normal"},
+                                    {FontWeight_Medium, "Medium"}, {FontWeight_SemiBold, "SemiBold"},
+                                    {FontWeight_Bold, "Bold"},     {FontWeight_ExtraBold, "ExtraBold"},
+                                    {FontWeight_Black, "Black"}};
+constexpr EnumName kFontStyle[] = {
+    {FontStyle_Normal, "Normal"}, {FontStyle_Italic, "Italic"}, {FontStyle_Oblique, "Oblique"}};
+constexpr EnumName kTextDecorations[] = {{TextDecorations_None, "None"},
+                                         {TextDecorations_Underline, "Underline"},
+                                         {TextDecorations_Strikethrough, "Strikethrough"},
+                                         {TextDecorations_OverLine, "OverLine"},
+                                         {TextDecorations_Baseline, "Baseline"}};
+constexpr EnumName kTextAlignment[] = {{TextAlignment_Left, "Left"},
+                                       {TextAlignment_Right, "Right"},
+                                       {TextAlignment_Center, "Center"},
+                                       {TextAlignment_Justify, "Justify"}};
+constexpr EnumName kTextWrapping[] = {{TextWrapping_WrapWithOverflow, "WrapWithOverflow"},
+                                      {TextWrapping_NoWrap, "NoWrap"},
+                                      {TextWrapping_Wrap, "Wrap"}};
+constexpr EnumName kTextTrimming[] = {{TextTrimming_None, "None"},
+                                      {TextTrimming_CharacterEllipsis, "CharacterEllipsis"},
+                                      {TextTrimming_WordEllipsis, "WordEllipsis"}};
 
 using K = ValueKind;
+using P = PropertyId;
 
-// Every element.
-constexpr PropertyInfo Name{"Name", K::Text};
-constexpr PropertyInfo Width{"Width", K::Number};
-constexpr PropertyInfo Height{"Height", K::Number};
-constexpr PropertyInfo MinWidth{"MinWidth", K::Number};
-constexpr PropertyInfo MinHeight{"MinHeight", K::Number};
-constexpr PropertyInfo MaxWidth{"MaxWidth", K::Number};
-constexpr PropertyInfo MaxHeight{"MaxHeight", K::Number};
-constexpr PropertyInfo Margin{"Margin", K::Thickness};
-constexpr PropertyInfo HAlign{"HorizontalAlignment", K::Enumeration, kHorizontalAlignment};
-constexpr PropertyInfo VAlign{"VerticalAlignment", K::Enumeration, kVerticalAlignment};
-constexpr PropertyInfo ClipToBounds{"ClipToBounds", K::Boolean};
-constexpr PropertyInfo Opacity{"Opacity", K::Number};
-// Attached settings of the parent panel.
-constexpr PropertyInfo GridRow{"Grid.Row", K::Integer};
-constexpr PropertyInfo GridColumn{"Grid.Column", K::Integer};
-constexpr PropertyInfo GridRowSpan{"Grid.RowSpan", K::Integer};
-constexpr PropertyInfo GridColumnSpan{"Grid.ColumnSpan", K::Integer};
-constexpr PropertyInfo CanvasLeft{"Canvas.Left", K::Number};
-constexpr PropertyInfo CanvasTop{"Canvas.Top", K::Number};
-// Panels, borders and text.
-constexpr PropertyInfo Background{"Background", K::Brush};
-constexpr PropertyInfo BorderBrush{"BorderBrush", K::Brush};
-constexpr PropertyInfo BorderThickness{"BorderThickness", K::Thickness};
-constexpr PropertyInfo CornerRadius{"CornerRadius", K::Thickness};
-constexpr PropertyInfo Padding{"Padding", K::Thickness};
-constexpr PropertyInfo Child{"Child", K::Content};
-constexpr PropertyInfo OrientationP{"Orientation", K::Enumeration, kOrientation};
-constexpr PropertyInfo Rows{"Rows", K::Integer};
-constexpr PropertyInfo Columns{"Columns", K::Integer};
-constexpr PropertyInfo FirstColumn{"FirstColumn", K::Integer};
-constexpr PropertyInfo Text{"Text", K::Text};
-constexpr PropertyInfo Foreground{"Foreground", K::Brush};
-constexpr PropertyInfo FontFamily{"FontFamily", K::Text};
-constexpr PropertyInfo FontSize{"FontSize", K::Number};
-constexpr PropertyInfo FontWeight{"FontWeight", K::Enumeration, kFontWeight};
-constexpr PropertyInfo FontStyleP{"FontStyle", K::Enumeration, kFontStyle};
-constexpr PropertyInfo TextDecorationsP{"TextDecorations", K::Enumeration, kTextDecorations};
-constexpr PropertyInfo TextAlignmentP{"TextAlignment", K::Enumeration, kTextAlignment};
-constexpr PropertyInfo TextWrappingP{"TextWrapping", K::Enumeration, kTextWrapping};
-constexpr PropertyInfo TextTrimmingP{"TextTrimming", K::Enumeration, kTextTrimming};
-// Shapes.
-constexpr PropertyInfo Stroke{"Stroke", K::Brush};
-constexpr PropertyInfo StrokeThickness{"StrokeThickness", K::Number};
-constexpr PropertyInfo Fill{"Fill", K::Brush};
-constexpr PropertyInfo X1{"X1", K::Number};
-constexpr PropertyInfo Y1{"Y1", K::Number};
-constexpr PropertyInfo X2{"X2", K::Number};
-constexpr PropertyInfo Y2{"Y2", K::Number};
-constexpr PropertyInfo RadiusX{"RadiusX", K::Number};
-constexpr PropertyInfo RadiusY{"RadiusY", K::Number};
-constexpr PropertyInfo Data{"Data", K::PathData};
-constexpr PropertyInfo Points{"Points", K::Points};
-// Definitions and brushes.
-constexpr PropertyInfo DefWidth{"Width", K::GridLength};
-constexpr PropertyInfo DefHeight{"Height", K::GridLength};
-constexpr PropertyInfo Color{"Color", K::Color};
+// Every property, in the order of its id (checked below), so that an id finds its entry directly.
+constexpr PropertyInfo kProperties[] = {
+    // Every element.
+    {.id = P::Name, .name = "Name", .kind = K::Text},
+    {.id = P::Width, .name = "Width", .kind = K::Number},
+    {.id = P::Height, .name = "Height", .kind = K::Number},
+    {.id = P::MinWidth, .name = "MinWidth", .kind = K::Number},
+    {.id = P::MinHeight, .name = "MinHeight", .kind = K::Number},
+    {.id = P::MaxWidth, .name = "MaxWidth", .kind = K::Number},
+    {.id = P::MaxHeight, .name = "MaxHeight", .kind = K::Number},
+    {.id = P::Margin, .name = "Margin", .kind = K::Thickness},
+    {.id = P::HorizontalAlignment, .name = "HorizontalAlignment", .kind = K::Enumeration, .names = kHorizontalAlignment},
+    {.id = P::VerticalAlignment, .name = "VerticalAlignment", .kind = K::Enumeration, .names = kVerticalAlignment},
+    {.id = P::ClipToBounds, .name = "ClipToBounds", .kind = K::Boolean},
+    {.id = P::Opacity, .name = "Opacity", .kind = K::Number},
+    // Attached settings of the parent panel.
+    {.id = P::GridRow, .name = "Grid.Row", .kind = K::Integer},
+    {.id = P::GridColumn, .name = "Grid.Column", .kind = K::Integer},
+    {.id = P::GridRowSpan, .name = "Grid.RowSpan", .kind = K::Integer},
+    {.id = P::GridColumnSpan, .name = "Grid.ColumnSpan", .kind = K::Integer},
+    {.id = P::CanvasLeft, .name = "Canvas.Left", .kind = K::Number},
+    {.id = P::CanvasTop, .name = "Canvas.Top", .kind = K::Number},
+    // Panels, borders and text.
+    {.id = P::Background, .name = "Background", .kind = K::Brush},
+    {.id = P::BorderBrush, .name = "BorderBrush", .kind = K::Brush},
+    {.id = P::BorderThickness, .name = "BorderThickness", .kind = K::Thickness},
+    {.id = P::CornerRadius, .name = "CornerRadius", .kind = K::Thickness},
+    {.id = P::Padding, .name = "Padding", .kind = K::Thickness},
+    {.id = P::Child, .name = "Child", .kind = K::Content},
+    {.id = P::Orientation, .name = "Orientation", .kind = K::Enumeration, .names = kOrientation},
+    {.id = P::Rows, .name = "Rows", .kind = K::Integer},
+    {.id = P::Columns, .name = "Columns", .kind = K::Integer},
+    {.id = P::FirstColumn, .name = "FirstColumn", .kind = K::Integer},
+    {.id = P::Text, .name = "Text", .kind = K::Text},
+    {.id = P::Foreground, .name = "Foreground", .kind = K::Brush},
+    {.id = P::FontFamily, .name = "FontFamily", .kind = K::Text},
+    {.id = P::FontSize, .name = "FontSize", .kind = K::Number},
+    {.id = P::FontWeight, .name = "FontWeight", .kind = K::Enumeration, .names = kFontWeight},
+    {.id = P::FontStyle, .name = "FontStyle", .kind = K::Enumeration, .names = kFontStyle},
+    {.id = P::TextDecorations, .name = "TextDecorations", .kind = K::Enumeration, .names = kTextDecorations},
+    {.id = P::TextAlignment, .name = "TextAlignment", .kind = K::Enumeration, .names = kTextAlignment},
+    {.id = P::TextWrapping, .name = "TextWrapping", .kind = K::Enumeration, .names = kTextWrapping},
+    {.id = P::TextTrimming, .name = "TextTrimming", .kind = K::Enumeration, .names = kTextTrimming},
+    // Shapes.
+    {.id = P::Stroke, .name = "Stroke", .kind = K::Brush},
+    {.id = P::StrokeThickness, .name = "StrokeThickness", .kind = K::Number},
+    {.id = P::Fill, .name = "Fill", .kind = K::Brush},
+    {.id = P::X1, .name = "X1", .kind = K::Number},
+    {.id = P::Y1, .name = "Y1", .kind = K::Number},
+    {.id = P::X2, .name = "X2", .kind = K::Number},
+    {.id = P::Y2, .name = "Y2", .kind = K::Number},
+    {.id = P::RadiusX, .name = "RadiusX", .kind = K::Number},
+    {.id = P::RadiusY, .name = "RadiusY", .kind = K::Number},
+    {.id = P::Data, .name = "Data", .kind = K::PathData},
+    {.id = P::Points, .name = "Points", .kind = K::Points},
+    // Definitions and brushes.
+    {.id = P::DefinitionWidth, .name = "Width", .kind = K::GridLength},
+    {.id = P::DefinitionHeight, .name = "Height", .kind = K::GridLength},
+    {.id = P::Color, .name = "Color", .kind = K::Color},
+};
 
-#define PLOTWICK_ELEMENT_PROPERTIES                                                                                 \
-    &Name, &Width, &Height, &MinWidth, &MinHeight, &MaxWidth, &MaxHeight, &Margin, &HAlign, &VAlign, &ClipToBounds, \
-        &Opacity, &GridRow, &GridColumn, &GridRowSpan, &GridColumnSpan, &CanvasLeft, &CanvasTop
-#define PLOTWICK_SHAPE_PROPERTIES PLOTWICK_ELEMENT_PROPERTIES, &Stroke, &StrokeThickness, &Fill
+constexpr bool InIdOrder() {
+    if (std::size(kProperties) != kPropertyCount) return false;
+    for (std::size_t i = 0; i < std::size(kProperties); ++i)
+        if (static_cast<std::size_t>(kProperties[i].id) != i) return false;
+    return true;
+}
+static_assert(InIdOrder(), "kProperties must hold every property once, in the order of PropertyId");
 
-constexpr const PropertyInfo* kBorder[] = {
-    PLOTWICK_ELEMENT_PROPERTIES, &Background, &BorderBrush, &BorderThickness, &CornerRadius, &Padding, &Child};
-constexpr const PropertyInfo* kStackPanel[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background, &OrientationP};
-constexpr const PropertyInfo* kPanel[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background};
-constexpr const PropertyInfo* kUniformGrid[] = {PLOTWICK_ELEMENT_PROPERTIES, &Background, &Rows, &Columns,
-                                                &FirstColumn};
+constexpr const PropertyInfo* Of(PropertyId id) {
+    return &kProperties[static_cast<std::size_t>(id)];
+}
+
+#define PLOTWICK_ELEMENT_PROPERTIES                                                                               \
+    Of(P::Name), Of(P::Width), Of(P::Height), Of(P::MinWidth), Of(P::MinHeight), Of(P::MaxWidth), Of(P::MaxHeight), \
+        Of(P::Margin), Of(P::HorizontalAlignment), Of(P::VerticalAlignment), Of(P::ClipToBounds), Of(P::Opacity),   \
+        Of(P::GridRow), Of(P::GridColumn), Of(P::GridRowSpan), Of(P::GridColumnSpan), Of(P::CanvasLeft),            \
+        Of(P::CanvasTop)
+#define PLOTWICK_SHAPE_PROPERTIES PLOTWICK_ELEMENT_PROPERTIES, Of(P::Stroke), Of(P::StrokeThickness), Of(P::Fill)
+
+constexpr const PropertyInfo* kBorder[] = {PLOTWICK_ELEMENT_PROPERTIES, Of(P::Background),      Of(P::BorderBrush),
+                                           Of(P::BorderThickness),      Of(P::CornerRadius),    Of(P::Padding),
+                                           Of(P::Child)};
+constexpr const PropertyInfo* kStackPanel[] = {PLOTWICK_ELEMENT_PROPERTIES, Of(P::Background), Of(P::Orientation)};
+constexpr const PropertyInfo* kPanel[] = {PLOTWICK_ELEMENT_PROPERTIES, Of(P::Background)};
+constexpr const PropertyInfo* kUniformGrid[] = {PLOTWICK_ELEMENT_PROPERTIES, Of(P::Background), Of(P::Rows),
+                                                Of(P::Columns), Of(P::FirstColumn)};
 constexpr const PropertyInfo* kTextBlock[] = {PLOTWICK_ELEMENT_PROPERTIES,
-                                              &Text,
-                                              &Foreground,
-                                              &Background,
-                                              &FontFamily,
-                                              &FontSize,
-                                              &FontWeight,
-                                              &FontStyleP,
-                                              &TextDecorationsP,
-                                              &TextAlignmentP,
-                                              &TextWrappingP,
-                                              &TextTrimmingP,
-                                              &Padding};
-constexpr const PropertyInfo* kLine[] = {PLOTWICK_SHAPE_PROPERTIES, &X1, &Y1, &X2, &Y2};
+                                              Of(P::Text),
+                                              Of(P::Foreground),
+                                              Of(P::Background),
+                                              Of(P::FontFamily),
+                                              Of(P::FontSize),
+                                              Of(P::FontWeight),
+                                              Of(P::FontStyle),
+                                              Of(P::TextDecorations),
+                                              Of(P::TextAlignment),
+                                              Of(P::TextWrapping),
+                                              Of(P::TextTrimming),
+                                              Of(P::Padding)};
+constexpr const PropertyInfo* kLine[] = {PLOTWICK_SHAPE_PROPERTIES, Of(P::X1), Of(P::Y1), Of(P::X2), Of(P::Y2)};
 constexpr const PropertyInfo* kEllipse[] = {PLOTWICK_SHAPE_PROPERTIES};
-constexpr const PropertyInfo* kRectangle[] = {PLOTWICK_SHAPE_PROPERTIES, &RadiusX, &RadiusY};
-constexpr const PropertyInfo* kPath[] = {PLOTWICK_SHAPE_PROPERTIES, &Data};
-constexpr const PropertyInfo* kPolyline[] = {PLOTWICK_SHAPE_PROPERTIES, &Points};
-constexpr const PropertyInfo* kColumnDefinition[] = {&DefWidth, &MinWidth, &MaxWidth};
-constexpr const PropertyInfo* kRowDefinition[] = {&DefHeight, &MinHeight, &MaxHeight};
-constexpr const PropertyInfo* kSolidColorBrush[] = {&Color, &Opacity};
+constexpr const PropertyInfo* kRectangle[] = {PLOTWICK_SHAPE_PROPERTIES, Of(P::RadiusX), Of(P::RadiusY)};
+constexpr const PropertyInfo* kPath[] = {PLOTWICK_SHAPE_PROPERTIES, Of(P::Data)};
+constexpr const PropertyInfo* kPolyline[] = {PLOTWICK_SHAPE_PROPERTIES, Of(P::Points)};
+constexpr const PropertyInfo* kColumnDefinition[] = {Of(P::DefinitionWidth), Of(P::MinWidth), Of(P::MaxWidth)};
+constexpr const PropertyInfo* kRowDefinition[] = {Of(P::DefinitionHeight), Of(P::MinHeight), Of(P::MaxHeight)};
+constexpr const PropertyInfo* kSolidColorBrush[] = {Of(P::Color), Of(P::Opacity)};
 
 #undef PLOTWICK_SHAPE_PROPERTIES
 #undef PLOTWICK_ELEMENT_PROPERTIES
 
+using T = TypeId;
+
+// Every type, in the order of its id (checked below).
 constexpr TypeInfo kTypes[] = {
-    {"Border", kBorder, false, false, true, &Child},
-    {"StackPanel", kStackPanel, true},
-    {"Grid", kPanel, true, true},
-    {"Canvas", kPanel, true},
-    {"UniformGrid", kUniformGrid, true},
-    {"TextBlock", kTextBlock, false, false, true, &Text},
-    {"Line", kLine},
-    {"Ellipse", kEllipse},
-    {"Rectangle", kRectangle},
-    {"Path", kPath},
-    {"Polyline", kPolyline},
-    {"ColumnDefinition", kColumnDefinition, false, false, false},
-    {"RowDefinition", kRowDefinition, false, false, false},
-    {"SolidColorBrush", kSolidColorBrush, false, false, false},
+    {.id = T::Border, .name = "Border", .properties = kBorder, .content = Of(P::Child)},
+    {.id = T::StackPanel, .name = "StackPanel", .properties = kStackPanel, .has_children = true},
+    {.id = T::Grid, .name = "Grid", .properties = kPanel, .has_children = true, .has_definitions = true},
+    {.id = T::Canvas, .name = "Canvas", .properties = kPanel, .has_children = true},
+    {.id = T::UniformGrid, .name = "UniformGrid", .properties = kUniformGrid, .has_children = true},
+    {.id = T::TextBlock, .name = "TextBlock", .properties = kTextBlock, .content = Of(P::Text)},
+    {.id = T::Line, .name = "Line", .properties = kLine},
+    {.id = T::Ellipse, .name = "Ellipse", .properties = kEllipse},
+    {.id = T::Rectangle, .name = "Rectangle", .properties = kRectangle},
+    {.id = T::Path, .name = "Path", .properties = kPath},
+    {.id = T::Polyline, .name = "Polyline", .properties = kPolyline},
+    {.id = T::ColumnDefinition, .name = "ColumnDefinition", .properties = kColumnDefinition, .is_ui_element = false},
+    {.id = T::RowDefinition, .name = "RowDefinition", .properties = kRowDefinition, .is_ui_element = false},
+    {.id = T::SolidColorBrush, .name = "SolidColorBrush", .properties = kSolidColorBrush, .is_ui_element = false},
 };
+
+constexpr bool TypesInIdOrder() {
+    if (std::size(kTypes) != kTypeCount) return false;
+    for (std::size_t i = 0; i < std::size(kTypes); ++i)
+        if (static_cast<std::size_t>(kTypes[i].id) != i) return false;
+    return true;
+}
+static_assert(TypesInIdOrder(), "kTypes must hold every type once, in the order of TypeId");
 
 }  // namespace
 
@@ -160,16 +210,10 @@ public:
             }
     }
 
-    // The property of that name, or nullptr; types outside the table are searched one by one.
+    // The property of that name, or nullptr.
     const PropertyInfo* Find(const TypeInfo& type, std::string_view name) const {
         if (name.empty()) return nullptr;
-        const std::less<const TypeInfo*> before;
-        if (before(&type, std::begin(kTypes)) || !before(&type, std::end(kTypes))) {
-            for (const PropertyInfo* property : type.properties)
-                if (SameName(property->name, name)) return property;
-            return nullptr;
-        }
-        const auto t = static_cast<std::size_t>(&type - std::begin(kTypes));
+        const auto t = static_cast<std::size_t>(type.id);
         for (std::size_t slot = Slot(name);; slot = (slot + 1) % kSlots) {
             const PropertyInfo* property = tables_[t][slot];
             if (!property || SameName(property->name, name)) return property;
@@ -199,9 +243,17 @@ const TypeInfo* FindType(std::string_view name) {
     return nullptr;
 }
 
+const TypeInfo& TypeOf(TypeId id) {
+    return kTypes[static_cast<std::size_t>(id)];
+}
+
 const PropertyInfo* FindProperty(const TypeInfo& type, std::string_view name) {
     static const PropertyIndex index;
     return index.Find(type, name);
+}
+
+const PropertyInfo& PropertyOf(PropertyId id) {
+    return kProperties[static_cast<std::size_t>(id)];
 }
 
 std::string_view CollectionName(CollectionKind kind) {
