@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>  // std::bad_alloc
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -330,7 +331,10 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
+        // --help and --version print on standard output, which may refuse them (> /dev/full).
+        std::ostringstream out;
+        const int code = app.exit(error, out, std::cerr);
+        WriteStandardOutput(out.str());
         return code == 0 ? 0 : kBadUsage;
     }
 
@@ -353,7 +357,7 @@ int Run(int argc, char** argv) {
     } else if (*check_command) {
         const Input input = ReadInput(check_input, limits);
         Build(input);
-        std::cout << input.name << ": ok\n";
+        WriteStandardOutput(input.name + ": ok\n");
     } else if (*schema_command) {
         WriteOutput(schema_output, markdown ? DocumentReference(limits) : DocumentSchema().dump(2) + "\n");
     }

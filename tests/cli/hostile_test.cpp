@@ -52,6 +52,8 @@ void WriteLarge(const std::filesystem::path& path, std::string_view head, std::s
     out << tail;
 }
 
+const char* const kPie = R"({"Chart": "CChartPie", "Slices": {"Items": [{"Percent": 100}]}})";
+
 // A line chart of one series from columns 0 and 1 of the CSV file.
 std::string LineFrom(const std::string& csv) {
     return R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": ")" + csv + R"(", "X": 0, "Y": 1}}]}})";
@@ -97,6 +99,17 @@ const Hostile kHostile[] = {
          dir.Write("doc.json", LineFrom("long.csv"));
      },
      {"check", "doc.json"}, 1, "long.csv: line 10000002, column 1: more than 10000000 data points", {20, 640}},
+
+    // Output targets (tests/cli/output_test.cpp has the devices, FIFOs and links).
+    {"OutputIsReadOnly",
+     [](const TempDir& dir) {
+         dir.Write("doc.json", kPie);
+         dir.Write("out.svg", "");
+         ::chmod((dir / "out.svg").c_str(), 0444);
+     },
+     {"render", "doc.json", "-o", "out.svg"}, 1, "out.svg: cannot write the file: the file is read-only"},
+    {"OutputIsDevFull", [](const TempDir& dir) { dir.Write("doc.json", kPie); },
+     {"render", "doc.json", "-o", "/dev/full", "--format", "png"}, 1, "/dev/full: cannot write the file: No space left on device"},
 
     // XAML inputs.
     {"XamlNestedPastTheBound",
