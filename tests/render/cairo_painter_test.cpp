@@ -79,7 +79,7 @@ TEST(PiecewiseStroke, PaintsWhatOneStrokeOfTheWholeLinePaints) {
         const auto scene = [&](bool in_runs) {
             Scene s;
             s.width = 400, s.height = 150;
-            if (c.group) s.ops.emplace_back(PushOpacity{0.6});
+            if (c.group) s.ops.emplace_back(PushOpacity{0.6, nullptr});
             if (c.clipped) s.ops.emplace_back(PushClip{{33.5, 20.25, 300, 100}});
             s.ops.emplace_back(StrokePath{Zigzag(3000, s.width, s.height, c.leftwards), {200, 30, 90, c.alpha}, c.pen, in_runs});
             if (c.clipped) s.ops.emplace_back(PopClip{});

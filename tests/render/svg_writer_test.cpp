@@ -44,7 +44,7 @@ TEST(SvgWriter, WritesASmallSceneExactly) {
     scene.height = 80;
     scene.ops.emplace_back(FillPath{Box(0, 0, 120.5, 80), Paint{255, 255, 255, 1}, false});
     scene.ops.emplace_back(PushClip{{10, 10, 100, 60}});
-    scene.ops.emplace_back(PushOpacity{0.5});
+    scene.ops.emplace_back(PushOpacity{0.5, nullptr});
     scene.ops.emplace_back(FillPath{Box(10, 10, 20, 20), Paint{0x4a, 0x7e, 0xbb, 0.25}, true});
     scene.ops.emplace_back(StrokePath{curve, Paint{0, 0, 0, 1}, 1});
     scene.ops.emplace_back(StrokePath{curve, Paint{0xff, 0, 0, 0.5}, 2.5});

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>  // std::unique_ptr
 #include <string>
 #include <vector>
 
@@ -28,25 +29,24 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// cairo objects released however the painting ends: the painter may throw.
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextRelease {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
+
 std::vector<std::uint8_t> Png(const Scene& scene, int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    PaintScene(cr, scene);
-    const cairo_status_t painted = cairo_status(cr);
-    cairo_destroy(cr);
-    if (painted != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        Check(painted, "painting the PNG");
+    const SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    {
+        const ContextPtr cr(cairo_create(surface.get()));
+        PaintScene(cr.get(), scene);
+        Check(cairo_status(cr.get()), "painting the PNG");
     }
-    std::vector<std::uint8_t> png;
-    try {
-        png = EncodePng(surface);
-    } catch (...) {
-        cairo_surface_destroy(surface);
-        throw;
-    }
-    cairo_surface_destroy(surface);
-    return png;
+    return EncodePng(surface.get());
 }
 
 std::vector<std::uint8_t> Pdf(const Scene& scene, const std::string& title, const std::string& description) {
@@ -54,21 +54,23 @@ std::vector<std::uint8_t> Pdf(const Scene& scene, const std::string& title, cons
     // One layout pixel is one PDF point; a page too large for readers in points is measured in
     // a larger unit, as many points as UserUnit says.
     const double unit = PdfUserUnit(scene.width, scene.height);
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, scene.width / unit, scene.height / unit);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ValidUtf8(title).c_str());
+    const SurfacePtr surface(
+        cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, scene.width / unit, scene.height / unit));
+    if (!title.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ValidUtf8(title).c_str());
     if (!description.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, ValidUtf8(description).c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "plotwick");
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 1 / unit, 1 / unit);
-    PaintScene(cr, scene);
-    cairo_show_page(cr);
-    const cairo_status_t painted = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t finished = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, ValidUtf8(description).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "plotwick");
+    cairo_status_t painted;
+    {
+        const ContextPtr cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), 1 / unit, 1 / unit);
+        PaintScene(cr.get(), scene);
+        cairo_show_page(cr.get());
+        painted = cairo_status(cr.get());
+    }
+    cairo_surface_finish(surface.get());
+    const cairo_status_t finished = cairo_surface_status(surface.get());
     Check(painted != CAIRO_STATUS_SUCCESS ? painted : finished, "painting the PDF");
     if (unit != 1 && !SetPdfUserUnit(pdf, unit))
         throw RenderError("writing the PDF failed: its page could not be given a UserUnit");

@@ -4,24 +4,106 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>  // std::swap
 #include <variant>
 #include <vector>
 
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/render/details/cairo_text.hpp>
+#include <plotwick/render/render.hpp>
 
 namespace plotwick::render::details {
 namespace {
 
 class CairoPainter {
 public:
-    explicit CairoPainter(cairo_t* cr) : cr_(cr) {}
+    CairoPainter(cairo_t* cr, double max_group_pixels) : cr_(cr), max_group_pixels_(max_group_pixels) {}
 
     void Paint(const Scene& scene) {
-        for (const PaintOp& op : scene.ops) std::visit([this](const auto& o) { Draw(o); }, op);
+        group_extents_ = GroupExtents(scene);
+        for (const PaintOp& op : scene.ops) {
+            if (skipped_ > 0) {
+                // Inside a group that draws nothing: only its nesting is followed.
+                if (std::holds_alternative<PushOpacity>(op)) ++skipped_, ++next_group_;
+                if (std::holds_alternative<PopOpacity>(op)) --skipped_;
+                continue;
+            }
+            std::visit([this](const auto& o) { Draw(o); }, op);
+        }
     }
 
 private:
+    // A box in device pixels, empty when right <= left or bottom <= top.
+    struct Box {
+        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        bool Empty() const { return !(right > left && bottom > top); }
+        void Add(const Box& b) {
+            left = std::min(left, b.left), top = std::min(top, b.top);
+            right = std::max(right, b.right), bottom = std::max(bottom, b.bottom);
+        }
+        Box Intersect(const Box& b) const {
+            return {std::max(left, b.left), std::max(top, b.top), std::min(right, b.right), std::min(bottom, b.bottom)};
+        }
+    };
+
+    static Box PathBox(const Path& path, double outset) {
+        Box box;
+        for (const Point& p : path.points)
+            box.Add({p.X, p.Y, p.X, p.Y});
+        // Anti-aliasing reaches into the pixels that the edges cross.
+        outset += 1;
+        return {box.left - outset, box.top - outset, box.right + outset, box.bottom + outset};
+    }
+
+    // What an operation may paint, from above: its control points, a stroke's longest mitre (ten
+    // half-widths), and a text's ink as cairo records it.
+    Box OpBox(const PaintOp& op) {
+        if (const auto* fill = std::get_if<FillPath>(&op)) return PathBox(fill->path, 0);
+        if (const auto* stroke = std::get_if<StrokePath>(&op)) return PathBox(stroke->path, stroke->width * 5);
+        if (const auto* text = std::get_if<DrawText>(&op)) {
+            cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_t* cr = cairo_create(recording);
+            std::swap(cr, cr_);
+            Draw(*text);
+            std::swap(cr, cr_);
+            cairo_destroy(cr);
+            double x = 0, y = 0, w = 0, h = 0;
+            cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+            cairo_surface_destroy(recording);
+            if (!(w > 0 && h > 0)) return {};
+            return {x - 2, y - 2, x + w + 2, y + h + 2};
+        }
+        return {};
+    }
+
+    // For each group in paint order, the box of what its operations paint inside the clips that
+    // hold them: the group's surface need cover no more.
+    std::vector<Box> GroupExtents(const Scene& scene) {
+        std::vector<Box> extents;
+        std::vector<std::size_t> open;  // indices into extents
+        std::vector<Box> clips{{-INFINITY, -INFINITY, INFINITY, INFINITY}};
+        for (const PaintOp& op : scene.ops) {
+            if (const auto* push = std::get_if<PushClip>(&op)) {
+                const Rect& r = push->rect;
+                clips.push_back(clips.back().Intersect({r.X, r.Y, r.X + r.Width, r.Y + r.Height}));
+            } else if (std::holds_alternative<PopClip>(op)) {
+                if (clips.size() > 1) clips.pop_back();
+            } else if (std::holds_alternative<PushOpacity>(op)) {
+                open.push_back(extents.size());
+                extents.emplace_back();
+            } else if (std::holds_alternative<PopOpacity>(op)) {
+                if (open.empty()) continue;
+                const Box inner = extents[open.back()];
+                open.pop_back();
+                if (!open.empty() && !inner.Empty()) extents[open.back()].Add(inner);
+            } else if (!open.empty()) {
+                const Box box = OpBox(op).Intersect(clips.back());
+                if (!box.Empty()) extents[open.back()].Add(box);
+            }
+        }
+        return extents;
+    }
     void Draw(const FillPath& op) {
         SetPath(op.path);
         Source(op.paint);
@@ -169,16 +251,46 @@ private:
         cairo_clip(cr_);
     }
     void Draw(const PopClip&) { cairo_restore(cr_); }
-    // A group is drawn on its own and blended with its opacity when it closes.
+    // A group is drawn on its own and blended with its opacity when it closes. Its surface covers
+    // the whole pixels of what it paints within the clip, and an image's groups open at once may
+    // hold at most max_group_pixels_.
     void Draw(const PushOpacity& op) {
+        const Box extent = next_group_ < group_extents_.size() ? group_extents_[next_group_] : Box{};
+        ++next_group_;
+        if (extent.Empty()) {
+            skipped_ = 1;
+            return;
+        }
+        cairo_save(cr_);
+        cairo_new_path(cr_);
+        const double left = std::floor(std::max(extent.left, -1e7)), top = std::floor(std::max(extent.top, -1e7));
+        const double right = std::ceil(std::min(extent.right, 1e7)), bottom = std::ceil(std::min(extent.bottom, 1e7));
+        cairo_rectangle(cr_, left, top, right - left, bottom - top);
+        cairo_clip(cr_);
+        double pixels = 0;
+        if (cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+            pixels = std::max(0.0, std::ceil(x2) - std::floor(x1)) * std::max(0.0, std::ceil(y2) - std::floor(y1));
+            if (group_pixels_ + pixels > max_group_pixels_) {
+                cairo_restore(cr_);
+                const auto count = [](double n) { return std::to_string(static_cast<long long>(n)); };
+                throw RenderError((op.element ? *op.element : std::string("an element")) + ": its Opacity needs a group of " + count(pixels) +
+                                  " pixels, more than the " + count(max_group_pixels_ - group_pixels_) + " left of the " +
+                                  count(max_group_pixels_) + " that the groups open at once may hold");
+            }
+        }
+        group_pixels_ += pixels;
         cairo_push_group(cr_);
-        opacities_.push_back(op.opacity);
+        groups_.push_back({op.opacity, pixels});
     }
     void Draw(const PopOpacity&) {
-        if (opacities_.empty()) return;
+        if (groups_.empty()) return;
         cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, opacities_.back());
-        opacities_.pop_back();
+        cairo_paint_with_alpha(cr_, groups_.back().opacity);
+        cairo_restore(cr_);
+        group_pixels_ -= groups_.back().pixels;
+        groups_.pop_back();
     }
 
     void SetPath(const Path& path) {
@@ -210,14 +322,24 @@ private:
         cairo_set_source_rgba(cr_, paint.Red / 255.0, paint.Green / 255.0, paint.Blue / 255.0, paint.Alpha);
     }
 
+    struct Group {
+        double opacity;
+        double pixels;  // of its surface, counted against kMaxGroupPixels
+    };
+
     cairo_t* cr_;
-    std::vector<double> opacities_;
+    double max_group_pixels_;
+    std::vector<Box> group_extents_;
+    std::size_t next_group_ = 0;
+    int skipped_ = 0;  // the nesting of groups being passed over, inside one that paints nothing
+    std::vector<Group> groups_;
+    double group_pixels_ = 0;
 };
 
 }  // namespace
 
-void PaintScene(cairo_t* cr, const Scene& scene) {
-    CairoPainter(cr).Paint(scene);
+void PaintScene(cairo_t* cr, const Scene& scene, double max_group_pixels) {
+    CairoPainter(cr, max_group_pixels).Paint(scene);
 }
 
 }  // namespace plotwick::render::details

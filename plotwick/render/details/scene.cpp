@@ -77,6 +77,15 @@ markup::Thickness ThicknessOr(const Element& e, std::string_view name) {
     return t ? *t : markup::Thickness{};
 }
 
+// An element as an error names it: its type, and its Name where it has one.
+std::string ElementName(const Element& e) {
+    std::string name(e.TypeName());
+    if (const markup::Value* v = e.Find("Name"))
+        if (const auto* text = std::get_if<std::string>(v); text && !text->empty())
+            name += " (Name '" + text->substr(0, 64) + "')";
+    return name;
+}
+
 // The paint of a brush property: nothing for an unset or null brush or one with no alpha left.
 std::optional<Paint> BrushPaint(const Element& e, std::string_view name) {
     const markup::Value* v = e.Find(name);
@@ -217,7 +226,7 @@ private:
                    c->Y * options_.scale < scene_.height && c->X + c->Width > 0 && c->Y + c->Height > 0))
             return;
         const bool group = opacity < 1;
-        if (group) scene_.ops.emplace_back(PushOpacity{opacity});
+        if (group) scene_.ops.emplace_back(PushOpacity{opacity, std::make_shared<const std::string>(ElementName(e))});
         const bool clip = node.clip.has_value();
         if (clip) scene_.ops.emplace_back(PushClip{Device(*node.clip)});
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,7 @@ struct PopClip {};
 // Everything up to the matching PopOpacity is drawn as one group, then blended with this opacity.
 struct PushOpacity {
     double opacity = 1;
+    std::shared_ptr<const std::string> element;  // whose Opacity it is, for errors: its type and any Name
 };
 struct PopOpacity {};
 
