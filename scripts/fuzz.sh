@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 build=${PLOTWICK_FUZZ_BUILD:-build/fuzz}
+# The bounds of one input (seconds, under the sanitizers) and of a whole run's memory.
+timeout=${PLOTWICK_FUZZ_TIMEOUT:-5}
+rss_mb=${PLOTWICK_FUZZ_RSS_MB:-2048}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPLOTWICK_BUILD_FUZZERS=ON -DPLOTWICK_BUILD_TESTS=OFF -DPLOTWICK_BUILD_BENCHMARKS=OFF \
@@ -36,8 +39,9 @@ pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/findings/$target" "$build/logs"
   dict=$(dictionary "$target" || true)
-  # -rss_limit_mb: a run that grows past it is a finding too.
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  # Inputs up to 1 MiB, so that slow and large cases can be found, not only crashes: one input
+  # that takes longer than -timeout seconds, or a run that grows past -rss_limit_mb, is a finding.
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss_mb" -max_len=1048576 \
     -print_final_stats=1 ${dict:+-dict="$dict"} -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 &
   pids+=($!)
