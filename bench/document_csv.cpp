@@ -7,9 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <plotwick/document/csv.hpp>
-#include <plotwick/document/json_tree.hpp>
-#include <plotwick/document/loader.hpp>
+#include <plotwick/document/details/csv.hpp>
+#include <plotwick/document/load.hpp>
 
 namespace {
 
@@ -29,11 +28,11 @@ std::string LineCsv(int rows) {
 
 void ReadCsvNumbers(benchmark::State& state) {
     const auto rows = static_cast<int>(state.range(0));
-    const plotwick::document::CsvFile csv = plotwick::document::CsvFile::FromText(LineCsv(rows), "line.csv");
+    const plotwick::document::details::CsvFile csv = plotwick::document::details::CsvFile::FromText(LineCsv(rows), "line.csv");
     const std::size_t columns[] = {0, 1};
     for (auto _ : state) {
         double sum = 0;
-        csv.ForEachRow(columns, [&](std::span<const plotwick::document::CsvCell> cells) {
+        csv.ForEachRow(columns, [&](std::span<const plotwick::document::details::CsvCell> cells) {
             sum += csv.Number(cells[0], 0) + csv.Number(cells[1], 1);
         });
         benchmark::DoNotOptimize(sum);
@@ -48,12 +47,13 @@ void LoadLineDocument(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / "plotwick-bench-cli";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "line.csv") << LineCsv(rows);
-    const plotwick::document::JsonNode document = plotwick::document::ParseJson(
-        R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": "line.csv", "X": 0, "Y": 1}}]}})");
+    const std::string document =
+        R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": "line.csv", "X": 0, "Y": 1}}]}})";
+    plotwick::document::LoadOptions options;
+    options.data = plotwick::document::DataSource::UserFiles(folder);
     for (auto _ : state) {
-        plotwick::document::Loader loader("line.json", folder);
-        auto chart = loader.Load(document);
-        benchmark::DoNotOptimize(chart.line);
+        auto chart = plotwick::document::Load(document, options);
+        benchmark::DoNotOptimize(chart.Line());
     }
     state.SetItemsProcessed(state.iterations() * rows);
     std::filesystem::remove_all(folder);

@@ -21,25 +21,18 @@
 #include <plotwick/render/render.hpp>
 #endif
 
-#include <plotwick/document/csv.hpp>
-#include <plotwick/document/json_tree.hpp>
-#include <plotwick/document/loader.hpp>
+#include <plotwick/document/load.hpp>
 #include <plotwick/document/schema.hpp>
 #include <cli/output_file.hpp>
 
 namespace plotwick::cli {
 namespace {
 
-using document::CsvError;
 using document::DocumentReference;
 using document::DocumentSchema;
 using document::DocumentError;
-using document::JsonLimits;
-using document::JsonNode;
-using document::JsonSyntaxError;
 using document::Limits;
 using document::LoadedChart;
-using document::Loader;
 
 constexpr int kBadDocument = 1;
 constexpr int kBadUsage = 2;
@@ -174,15 +167,6 @@ markup::ElementPtr ParseXaml(const Input& input, std::size_t max_depth) {
     }
 }
 
-JsonNode ParseDocument(const Input& input, const Limits& limits) {
-    try {
-        return ParseJson(input.text, JsonLimits{limits.nesting_depth});
-    } catch (const JsonSyntaxError& error) {
-        throw InputError(input.name + ": line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-                         ": " + error.message);
-    }
-}
-
 // A tree built from the input, with what the picture's accessible title and description say.
 struct Built {
     markup::ElementPtr tree;
@@ -198,22 +182,14 @@ Built Build(const Input& input) {
         return built;
     }
     // The document and the CSV files are let go of once applied, before the tree is built.
-    LoadedChart chart = [&] {
-        const JsonNode document = ParseDocument(input, limits);
-        timings.Mark("parsing the JSON");
-        Loader loader(input.name, input.base_dir, limits);
-        return loader.Load(document);
-    }();
-    timings.Mark("applying the document (CSV files included)");
+    document::LoadOptions options;
+    options.name = input.name;
+    options.limits = limits;
+    options.data = document::DataSource::UserFiles(input.base_dir);
+    const LoadedChart chart = document::Load(input.text, options);
+    timings.Mark("parsing and applying the document (CSV files included)");
     Built built;
-    try {
-        built.tree = chart.Markup();
-    } catch (const RuntimeError& error) {
-        throw InputError(input.name + ": run-time error " + std::to_string(error.Number()) + ": " + error.what() +
-                         " (while building the chart)");
-    } catch (const markup::MarkupError& error) {
-        throw InputError(input.name + ": " + error.what() + " (while building the chart)");
-    }
+    built.tree = chart.Markup();
     timings.Mark("building the chart's tree (ChartMarkup)");
     built.title = chart.Title();
     built.description = chart.Summary();
@@ -359,7 +335,7 @@ int Run(int argc, char** argv) {
         Build(input);
         WriteStandardOutput(input.name + ": ok\n");
     } else if (*schema_command) {
-        WriteOutput(schema_output, markdown ? DocumentReference(limits) : DocumentSchema().dump(2) + "\n");
+        WriteOutput(schema_output, markdown ? DocumentReference(limits) : DocumentSchema());
     }
     return 0;
 }
@@ -377,8 +353,6 @@ int main(int argc, char** argv) {
     } catch (const InputError& error) {
         std::cerr << error.what() << "\n";
     } catch (const DocumentError& error) {
-        std::cerr << error.what() << "\n";
-    } catch (const CsvError& error) {
         std::cerr << error.what() << "\n";
     } catch (const OutputError& error) {
         std::cerr << error.what() << "\n";

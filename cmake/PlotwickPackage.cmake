@@ -32,6 +32,8 @@ if(TARGET plotwick_render)
   configure_file(cmake/plotwick-render.pc.in ${PROJECT_BINARY_DIR}/plotwick-render.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/plotwick-render.pc DESTINATION ${plotwick_pc_dir} COMPONENT development)
 endif()
+configure_file(cmake/plotwick-document.pc.in ${PROJECT_BINARY_DIR}/plotwick-document.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/plotwick-document.pc DESTINATION ${plotwick_pc_dir})
 
 # Documents and examples (sources, chart documents and their pictures), laid out as in the
 # repository, so that the documents' links to each other and to the pictures hold.

@@ -38,7 +38,10 @@ function(region path out)
     set(text "")
   endif()
   if(indent)
-    string(REGEX REPLACE "(^|\n)${indent}" "\\1" text "${text}")
+    # Each match takes a whole line, so that a line loses the indentation once: a pattern that
+    # starts with ^ would match again where the previous replacement ended.
+    string(REGEX REPLACE "\n${indent}([^\n]*)" "\n\\1" text "\n${text}")
+    string(SUBSTRING "${text}" 1 -1 text)
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()

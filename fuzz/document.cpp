@@ -16,9 +16,7 @@
 
 #include <pugixml.hpp>
 
-#include <plotwick/document/csv.hpp>
-#include <plotwick/document/json_tree.hpp>
-#include <plotwick/document/loader.hpp>
+#include <plotwick/document/load.hpp>
 #include <plotwick/markup/markup_error.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 #include <plotwick/render/render.hpp>
@@ -65,19 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.slices = limits.bars = limits.step_captions = 2'000;
     markup::ElementPtr tree;
     try {
-        const document::JsonNode document = document::ParseJson(document_text, document::JsonLimits{limits.nesting_depth});
-        document::Loader loader("chart.json", Folder(), limits);
-        tree = loader.Load(document).Markup();
-    } catch (const document::JsonSyntaxError&) {
-        return 0;
+        document::LoadOptions options;
+        options.name = "chart.json";
+        options.limits = limits;
+        options.data = document::DataSource::UserFiles(Folder());
+        tree = document::Load(document_text, options).Markup();
     } catch (const document::DocumentError&) {
-        return 0;
-    } catch (const document::CsvError&) {
-        return 0;
-    } catch (const RuntimeError&) {
-        return 0;  // the object model refusing a setting, as a host would see it
-    } catch (const markup::MarkupError&) {
-        return 0;
+        return 0;  // every fault of a document, the object model's refusals included
     }
     CheckXml(markup::ToXaml(tree));
     try {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <plotwick/document/export.hpp>
+
 // Which data files a chart document may read, and how they are opened. The loader reads files
 // only through the data source its caller gives: the command reads the user's own files, a
 // service reads none or only those inside one folder. Every source opens without blocking and
@@ -16,13 +18,13 @@ namespace plotwick::document {
 
 /// A data file that cannot be read: refused by the source, missing, or not a regular file. The
 /// message is the whole reason, naming the file: "data.csv: cannot open the file: No such file or directory".
-class DataSourceError : public std::runtime_error {
+class PLOTWICK_DOCUMENT_API DataSourceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 /// An open data file: a regular file, read only; the descriptor is closed with the object.
-class DataFile {
+class PLOTWICK_DOCUMENT_API DataFile {
 public:
     /// Takes over `descriptor`, which must be open on a regular file of `size` bytes.
     DataFile(int descriptor, std::string name, std::uint64_t size, std::uint64_t device, std::uint64_t inode) noexcept;
@@ -50,7 +52,7 @@ private:
 };
 
 /// The policy by which the data files a document names are found and opened.
-class DataSource {
+class PLOTWICK_DOCUMENT_API DataSource {
 public:
     virtual ~DataSource() = default;
 

@@ -4,12 +4,19 @@
 
 #include <cctype>
 
-#include <plotwick/document/members.hpp>
+#include <algorithm>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <plotwick/document/details/chart_kinds.hpp>
+#include <plotwick/document/details/members.hpp>
 
 namespace plotwick::document {
 namespace {
 
 using json = nlohmann::ordered_json;
+using namespace details;
 
 constexpr const char* kDatePattern = "^[0-9]{4}-[0-9]{2}-[0-9]{2}([T ][0-9]{2}:[0-9]{2}(:[0-9]{2}([.,][0-9]+)?)?Z?)?$";
 
@@ -81,10 +88,10 @@ json ValueSchema(ValueKind kind, const ClassInfo* object, const EnumInfo* enumer
     return json::object();
 }
 
-json ClassSchema(const ClassInfo& info, const ChartInfo* chart) {
+json ClassSchema(const ClassInfo& info, const ChartKind* chart) {
     json properties = json::object();
-    if (chart) properties[std::string(kChartMember)] = json{{"const", chart->chart}, {"description", "The chart; the first member."}};
-    for (const Member& member : info.members) {
+    if (chart) properties[std::string(kChartMember)] = json{{"const", chart->name}, {"description", "The chart; the first member."}};
+    for (const MemberInfo& member : info) {
         json schema = ValueSchema(member.kind, member.object, member.enumeration, member.params, member.csv);
         schema["description"] = member.doc;
         properties[std::string(member.name)] = schema;
@@ -198,23 +205,22 @@ column.
 where there is one. The bar chart has one value axis, `axis_Y`, captioned from the top.
 )";
 
-}  // namespace
-
-nlohmann::ordered_json DocumentSchema() {
+json SchemaJson() {
     json defs = json::object();
-    for (const ChartInfo& chart : Charts()) defs[std::string(chart.root->name)] = ClassSchema(*chart.root, &chart);
+    for (const ChartKind& chart : ChartKinds()) defs[std::string(chart.root->name)] = ClassSchema(*chart.root, &chart);
     for (const ClassInfo* info : Classes()) {
         const std::string name(info->name);
         if (!defs.contains(name)) defs[name] = ClassSchema(*info, nullptr);
     }
     for (const ClassInfo* info : Classes())
-        for (const Member& member : info->members)
+        for (const MemberInfo& member : *info)
             if (member.csv && !defs.contains(std::string(member.csv->name)))
                 defs[std::string(member.csv->name)] = CsvSourceSchema(*member.csv);
     for (const EnumInfo* enumeration : Enumerations()) {
         json names = json::array();
         for (const EnumMember& member : enumeration->members) names.push_back(member.name);
-        defs[std::string(enumeration->name)] = json{{"anyOf", json::array({json{{"enum", names}}, IntegerSchema()})}};
+        for (const EnumMember& member : enumeration->members) names.push_back(member.value);
+        defs[std::string(enumeration->name)] = json{{"description", "A member's name, or its value."}, {"enum", names}};
     }
     defs["Color"] = json{{"description", "An OLE colour (red in the low byte) or \"#RRGGBB\"."},
                          {"anyOf", json::array({json{{"type", "integer"}, {"minimum", -2147483648LL}, {"maximum", 4294967295LL}},
@@ -225,7 +231,7 @@ nlohmann::ordered_json DocumentSchema() {
                              {"anyOf", json::array({json{{"type", "string"}}, json{{"type", "integer"}, {"minimum", 0}}})}};
 
     json charts = json::array();
-    for (const ChartInfo& chart : Charts()) charts.push_back(Ref(chart.root->name));
+    for (const ChartKind& chart : ChartKinds()) charts.push_back(Ref(chart.root->name));
     return json{{"$schema", "https://json-schema.org/draft/2020-12/schema"},
                 {"title", "Plotwick chart document"},
                 {"description", "A chart as the members of the object model, applied in the order written."},
@@ -233,14 +239,18 @@ nlohmann::ordered_json DocumentSchema() {
                 {"$defs", defs}};
 }
 
+}  // namespace
+
+std::string DocumentSchema() { return SchemaJson().dump(2) + "\n"; }
+
 std::string DocumentReference(const Limits& limits) {
     std::string text = kIntroduction;
     text += "\n## Charts\n\n| `\"Chart\"` | Members |\n|---|---|\n";
-    for (const ChartInfo& chart : Charts()) text += "| `\"" + std::string(chart.chart) + "\"` | " + Link(chart.root->name) + " |\n";
+    for (const ChartKind& chart : ChartKinds()) text += "| `\"" + std::string(chart.name) + "\"` | " + Link(chart.root->name) + " |\n";
 
     for (const ClassInfo* info : Classes()) {
         text += "\n### " + std::string(info->name) + "\n\n" + std::string(info->doc) + "\n\n| Member | Value | Meaning |\n|---|---|---|\n";
-        for (const Member& member : info->members) {
+        for (const MemberInfo& member : *info) {
             text += "| `" + std::string(member.name) + "` | " +
                     ValueText(member.kind, member.object, member.enumeration, member.params, member.csv) + " | " +
                     std::string(member.doc) + " |\n";
@@ -250,7 +260,7 @@ std::string DocumentReference(const Limits& limits) {
     text += "\n## CSV sources\n";
     std::vector<const CsvSourceInfo*> sources;
     for (const ClassInfo* info : Classes())
-        for (const Member& member : info->members)
+        for (const MemberInfo& member : *info)
             if (member.csv && std::find(sources.begin(), sources.end(), member.csv) == sources.end()) sources.push_back(member.csv);
     for (const CsvSourceInfo* source : sources) {
         text += "\n### " + std::string(source->name) + "\n\n| Member | Given | Meaning |\n|---|---|---|\n";

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include <plotwick/document/json_tree.hpp>
 
 #include <documents.hpp>
 
@@ -35,32 +34,26 @@ py::object Load(const std::string& text, const std::string& name, const std::str
     auto holder = std::make_shared<LoadedHolder>();
     {
         py::gil_scoped_release unlocked;
-        const document::Limits limits;
-        if (text.size() > limits.document_bytes)
-            throw document::DocumentError(name + ": the document is larger than " +
-                                          std::to_string(limits.document_bytes >> 20) + " MiB");
-        document::JsonNode parsed;
-        try {
-            parsed = document::ParseJson(text, document::JsonLimits{limits.nesting_depth});
-        } catch (const document::JsonSyntaxError& error) {
-            throw document::DocumentError(name + ": line " + std::to_string(error.line) + ", column " +
-                                          std::to_string(error.column) + ": " + error.message);
-        }
-        document::Loader loader(name, base_dir, limits);
-        holder->chart = loader.Load(parsed);
+        document::LoadOptions options;
+        options.name = name;
+        options.data = document::DataSource::UserFiles(base_dir);
+        holder->chart = document::Load(text, options);
     }
     const document::LoadedChart& chart = holder->chart;
-    const void* root = chart.pie ? static_cast<const void*>(chart.pie.get())
-                       : chart.line ? static_cast<const void*>(chart.line.get())
-                                    : static_cast<const void*>(chart.bar.get());
+    const auto pie = chart.Pie();
+    const auto line = chart.Line();
+    const auto bar = chart.Bar();
+    const void* root = pie ? static_cast<const void*>(pie.get())
+                       : line ? static_cast<const void*>(line.get())
+                              : static_cast<const void*>(bar.get());
     holder->root = root;
     {
         const std::lock_guard lock(registry_mutex);
         Registry()[root] = holder.get();
     }
-    if (chart.pie) return py::cast(std::shared_ptr<CChartPie>(holder, chart.pie.get()));
-    if (chart.line) return py::cast(std::shared_ptr<CChartLine>(holder, chart.line.get()));
-    return py::cast(std::shared_ptr<CChartSingleBar>(holder, chart.bar.get()));
+    if (pie) return py::cast(std::shared_ptr<CChartPie>(holder, pie.get()));
+    if (line) return py::cast(std::shared_ptr<CChartLine>(holder, line.get()));
+    return py::cast(std::shared_ptr<CChartSingleBar>(holder, bar.get()));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include <plotwick/document/loader.hpp>
+#include <plotwick/document/load.hpp>
 
 #include <binding.hpp>
 

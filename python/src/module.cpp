@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include <plotwick/document/loader.hpp>
+#include <plotwick/document/load.hpp>
 #include <plotwick/render/render.hpp>
 
 #include <binding.hpp>

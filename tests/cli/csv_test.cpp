@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <plotwick/document/csv.hpp>
-#include <plotwick/document/ole_date.hpp>
+#include <plotwick/document/details/csv.hpp>
+#include <plotwick/document/details/ole_date.hpp>
 
 #include "command.hpp"
 
 namespace plotwick::cli::testing {
-using namespace plotwick::document;
+using namespace plotwick::document::details;
 namespace {
 
 // Every row's cells of the given columns, joined with | and rows with ;.

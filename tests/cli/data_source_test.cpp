@@ -11,14 +11,15 @@
 #include <sys/sysmacros.h>  // makedev
 #include <unistd.h>
 
-#include <plotwick/document/csv.hpp>
 #include <plotwick/document/data_source.hpp>
+#include <plotwick/document/details/csv.hpp>
 #include <plotwick/document/details/open_beneath.hpp>
 
 #include "command.hpp"
 
 namespace plotwick::cli::testing {
 using namespace plotwick::document;
+using namespace plotwick::document::details;
 namespace {
 
 // A data folder with files, folders, links in and out, a FIFO and (where the test may make one)

@@ -1,11 +1,11 @@
 // ParseOleDate: ISO 8601 dates and date-times as OLE Automation dates.
 
-#include <plotwick/document/ole_date.hpp>
+#include <plotwick/document/details/ole_date.hpp>
 
 #include <cmath>
 #include <cstdint>
 
-namespace plotwick::document {
+namespace plotwick::document::details {
 namespace {
 
 // Reads exactly `digits` decimal digits at text[pos].
@@ -81,4 +81,4 @@ std::optional<double> ParseOleDate(std::string_view text) {
     return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
 }
 
-}  // namespace plotwick::document
+}  // namespace plotwick::document::details

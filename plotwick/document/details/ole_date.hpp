@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace plotwick::document {
+namespace plotwick::document::details {
 
 // An ISO 8601 calendar date, with an optional time of day ("2024-01-31", "2024-01-31T12:00",
 // "2024-01-31 12:00:30.5", a trailing "Z" allowed), as an OLE Automation date: days since
@@ -11,4 +11,4 @@ namespace plotwick::document {
 // dates have them. nullopt when the text is not such a date.
 std::optional<double> ParseOleDate(std::string_view text);
 
-}  // namespace plotwick::document
+}  // namespace plotwick::document::details

@@ -1,7 +1,7 @@
 // CsvFile: the file mapped, then records parsed in place; only fields with doubled quotes are
 // copied.
 
-#include <plotwick/document/csv.hpp>
+#include <plotwick/document/details/csv.hpp>
 
 #include <algorithm>
 #include <charconv>  // std::from_chars
@@ -14,9 +14,9 @@
 #include <sys/mman.h>
 #include <unistd.h>  // sysconf
 
-#include <plotwick/document/ole_date.hpp>
+#include <plotwick/document/details/ole_date.hpp>
 
-namespace plotwick::document {
+namespace plotwick::document::details {
 namespace {
 
 // A limit in bytes as the README gives it: "1024 MiB".
@@ -286,4 +286,4 @@ CsvFile& CsvFiles::Open(std::string_view written) {
     return *slot;
 }
 
-}  // namespace plotwick::document
+}  // namespace plotwick::document::details

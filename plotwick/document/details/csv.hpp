@@ -16,7 +16,7 @@
 
 // CSV files as RFC 4180 has them: a header row, fields separated by commas, records by CRLF or
 // LF, fields in double quotes where they hold commas, quotes or line breaks ("" for a quote).
-namespace plotwick::document {
+namespace plotwick::document::details {
 
 // A fault in a CSV file; the message reads "file: line L, column C: reason".
 class CsvError : public std::runtime_error {
@@ -204,4 +204,4 @@ void CsvFile::ForEachRow(std::span<const std::size_t> columns, RowFn&& row) cons
     }
 }
 
-}  // namespace plotwick::document
+}  // namespace plotwick::document::details

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <plotwick/plotwick.hpp>
+
+#include <plotwick/document/details/applier.hpp>
+#include <plotwick/document/details/members.hpp>
+#include <plotwick/document/warning.hpp>
+
+// The chart kinds a document can name, one row each: a new chart kind is one more row.
+namespace plotwick::document::details {
+
+struct ChartKind;
+
+// What a LoadedChart holds: the chart, whatever its kind, and what the document added.
+struct LoadedState {
+    const ChartKind* kind = nullptr;
+    std::shared_ptr<void> chart;  // of the kind's class; only the kind's own functions cast it
+    std::string name;             // how errors name the document
+    Subscription step_captions;
+    std::vector<Warning> warnings;
+    Facts facts;
+};
+
+struct ChartKind {
+    std::string_view name;  // the value of "Chart"
+    uint8_t bit;            // among ChartKinds
+    const ClassInfo* root;  // the members of the chart's class
+    // A new chart with the document's members applied; the document has passed the check.
+    std::shared_ptr<void> (*apply)(JsonValue document, Applier& applier);
+    markup::ElementPtr (*markup)(const LoadedState& state);
+    std::string (*title)(const LoadedState& state);
+    std::string (*summary)(const LoadedState& state);
+    // Puts the document's step captions in place through the chart's BeforeAxisStepCaption
+    // (nullptr for a chart without step captions).
+    Subscription (*step_captions)(const LoadedState& state,
+                                  std::shared_ptr<const std::array<std::vector<std::string>, 2>> captions);
+};
+
+std::span<const ChartKind> ChartKinds() noexcept;
+
+}  // namespace plotwick::document::details

@@ -1,0 +1,557 @@
+// The member tables. Each row names an object-model member, what its value is in a document, the
+// chart kinds it changes and the call that applies it; a row's order is the order the reference
+// lists it in.
+
+#include <plotwick/document/details/members.hpp>
+
+#include <charconv>  // std::to_chars
+#include <string>
+
+#include <plotwick/plotwick.hpp>
+
+#include <plotwick/document/details/applier.hpp>
+#include <plotwick/document/details/chart_kinds.hpp>
+
+namespace plotwick::document::details {
+namespace {
+
+// A property set from a value read by Applier::KIND: target.NAME(applier.KIND(value)).
+#define PLOTWICK_VALUE(CLASS, NAME, KIND, DOC, ...)                                                   \
+    Member<CLASS> {                                                                                   \
+        {.name = #NAME, .kind = ValueKind::KIND, .doc = DOC __VA_OPT__(, ) __VA_ARGS__},              \
+            [](CLASS& target, JsonValue value, Applier& applier) { target.NAME(applier.KIND(value)); } \
+    }
+
+// A colour-with-transparency property: a colour for its base colour, or its own members.
+#define PLOTWICK_TRANSPARENT_COLOR(CLASS, NAME, DOC, ...)                                                         \
+    Member<CLASS> {                                                                                               \
+        {.name = #NAME, .kind = ValueKind::TransparentColor, .doc = DOC, .object = &kTransparentColor __VA_OPT__(, ) \
+             __VA_ARGS__},                                                                                        \
+            [](CLASS& target, JsonValue value, Applier& applier) {                                                \
+                applier.TransparentColor(*target.NAME(), value, kTransparentColor);                               \
+            }                                                                                                     \
+    }
+
+// A font property: the members change the font object the property holds.
+#define PLOTWICK_FONT(CLASS, NAME, DOC, ...)                                                                   \
+    Member<CLASS> {                                                                                            \
+        {.name = #NAME, .kind = ValueKind::Font, .doc = DOC, .object = &kFont __VA_OPT__(, ) __VA_ARGS__},     \
+            [](CLASS& target, JsonValue value, Applier& applier) { applier.Font(target.NAME(), value, kFont); } \
+    }
+
+// An object-valued property: its members are applied to the live object.
+#define PLOTWICK_OBJECT(CLASS, NAME, INFO, DOC, ...)                                                              \
+    Member<CLASS> {                                                                                               \
+        {.name = #NAME, .kind = ValueKind::Object, .doc = DOC, .object = &INFO __VA_OPT__(, ) __VA_ARGS__},       \
+            [](CLASS& target, JsonValue value, Applier& applier) { applier.Object(*target.NAME(), INFO, value); } \
+    }
+
+// A keyed member named after an enumeration member: target.CALL(KEY), then its members.
+#define PLOTWICK_KEYED(CLASS, KEY, CALL, INFO, DOC, ...)                                                             \
+    Member<CLASS> {                                                                                                  \
+        {.name = #KEY, .kind = ValueKind::Object, .doc = DOC, .object = &INFO __VA_OPT__(, ) __VA_ARGS__},           \
+            [](CLASS& target, JsonValue value, Applier& applier) { applier.Object(*target.CALL(KEY), INFO, value); } \
+    }
+
+extern const Class<CTransparentColor> kTransparentColor;
+extern const Class<StdFont> kFont;
+extern const Class<CPage> kPage;
+extern const Class<CTitle> kTitle;
+extern const Class<CLegend> kLegend;
+extern const Class<CDataBorder> kDataBorder;
+extern const Class<CDataBorders> kDataBorders;
+extern const Class<CAxis> kAxis;
+extern const Class<CSliceBorders> kSliceBorders;
+extern const Class<CSliceOther> kSliceOther;
+extern const Class<CSlice> kSlice;
+extern const Class<CSlices> kSlices;
+extern const Class<CChartPie> kChartPie;
+extern const Class<CSeries> kSeries;
+extern const Class<CSeriesCollection> kSeriesCollection;
+extern const Class<CChartLine> kLineAxes;
+extern const Class<CChartLine> kLineStepCaptions;
+extern const Class<CChartLine> kChartLine;
+extern const Class<CBar> kBar;
+extern const Class<CBars> kBars;
+extern const Class<CBarAxis> kBarAxis;
+extern const Class<CChartSingleBar> kBarStepCaptions;
+extern const Class<CChartSingleBar> kChartSingleBar;
+
+// Enumerations.
+
+constexpr EnumMember kArcUnitsMembers[] = {
+    {"arcunits_Degrees", arcunits_Degrees}, {"arcunits_Radians", arcunits_Radians}, {"arcunits_Percent", arcunits_Percent}};
+constexpr EnumInfo kArcUnits{"ArcUnits", kArcUnitsMembers};
+
+constexpr const EnumInfo* kEnumerations[] = {&kArcUnits};
+
+// Colours and fonts.
+
+constexpr Param kRgbaParams[] = {{"R", ValueKind::Integer, nullptr, 0, 255},
+                                  {"G", ValueKind::Integer, nullptr, 0, 255},
+                                  {"B", ValueKind::Integer, nullptr, 0, 255},
+                                  {"A", ValueKind::Integer, nullptr, 0, 255}};
+
+constexpr Member<CTransparentColor> kTransparentColorMembers[] = {
+    PLOTWICK_VALUE(CTransparentColor, BaseColor, Color, "The colour without its transparency."),
+    PLOTWICK_VALUE(CTransparentColor, TransparencyPercent, Single,
+                   "0 opaque to 100 fully transparent; other values fail when the chart is built."),
+    Member<CTransparentColor>{
+        {.name = "SetRGBA",
+         .kind = ValueKind::Method,
+         .doc = "[R, G, B, A], each 0 to 255: the base colour from red, green and blue, the "
+                "transparency from A as alpha (255 opaque).",
+         .params = kRgbaParams},
+        [](CTransparentColor& target, JsonValue value, Applier& applier) {
+            const auto args = applier.Arguments(value, kRgbaParams);
+            const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(applier.Integer(args[i], 0, 255)); };
+            target.SetRGBA(byte(0), byte(1), byte(2), byte(3));
+        }},
+};
+constinit const Class<CTransparentColor> kTransparentColor{
+    "CTransparentColor", "A colour with a transparency.", kTransparentColorMembers};
+
+constexpr Member<StdFont> kFontMembers[] = {
+    PLOTWICK_VALUE(StdFont, Name, String, "Font family name, e.g. \"DejaVu Sans\"."),
+    PLOTWICK_VALUE(StdFont, Size, Double, "Size in points."),
+    PLOTWICK_VALUE(StdFont, Bold, Boolean, "Bold weight."),
+    PLOTWICK_VALUE(StdFont, Italic, Boolean, "Italic style."),
+    PLOTWICK_VALUE(StdFont, Underline, Boolean, "Underlined."),
+    PLOTWICK_VALUE(StdFont, Strikethrough, Boolean, "Struck through."),
+};
+constinit const Class<StdFont> kFont{
+    "StdFont", "A font. The members change the font object that the property holds; the others keep their values.",
+    kFontMembers};
+
+// Page, title and legend.
+
+constexpr Member<CPage> kPageMembers[] = {
+    PLOTWICK_VALUE(CPage, ChartMarginLeftPx, Integer, "Space left of the chart frame, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartMarginTopPx, Integer, "Space above the chart frame, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartMarginRightPx, Integer, "Space right of the chart frame, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartMarginBottomPx, Integer, "Space below the chart frame, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartMarginLeftRightPx, Integer, "Sets the left and right margins."),
+    PLOTWICK_VALUE(CPage, ChartMarginTopBottomPx, Integer, "Sets the top and bottom margins."),
+    PLOTWICK_VALUE(CPage, ChartMarginPx, Integer, "Sets all four margins."),
+    PLOTWICK_VALUE(CPage, ChartPaddingLeftPx, Integer, "Space inside the chart frame, left, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartPaddingTopPx, Integer, "Space inside the chart frame, top, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartPaddingRightPx, Integer, "Space inside the chart frame, right, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartPaddingBottomPx, Integer, "Space inside the chart frame, bottom, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartPaddingLeftRightPx, Integer, "Sets the left and right paddings."),
+    PLOTWICK_VALUE(CPage, ChartPaddingTopBottomPx, Integer, "Sets the top and bottom paddings."),
+    PLOTWICK_VALUE(CPage, ChartPaddingPx, Integer, "Sets all four paddings."),
+    PLOTWICK_TRANSPARENT_COLOR(CPage, PageBackcolor, "Background of the page around the chart frame."),
+    PLOTWICK_TRANSPARENT_COLOR(CPage, ChartBorderColor, "Colour of the chart frame's border."),
+    PLOTWICK_TRANSPARENT_COLOR(CPage, ChartBackcolor, "Background inside the chart frame."),
+    PLOTWICK_VALUE(CPage, ChartBorderPx, Integer, "Thickness of the chart frame's border, in pixels."),
+    PLOTWICK_VALUE(CPage, ChartBorderRoundnessPx, Integer, "Corner radius of the chart frame, in pixels."),
+};
+constinit const Class<CPage> kPage{"CPage", "The page behind the chart and the frame around it.", kPageMembers};
+
+// The margins and paddings that the title and legend boxes share.
+#define PLOTWICK_BOX_SPACING(CLASS, BOX)                                                              \
+    PLOTWICK_VALUE(CLASS, MarginLeftPx, Integer, "Space left of the " BOX ", in pixels."),            \
+        PLOTWICK_VALUE(CLASS, MarginTopPx, Integer, "Space above the " BOX ", in pixels."),           \
+        PLOTWICK_VALUE(CLASS, MarginRightPx, Integer, "Space right of the " BOX ", in pixels."),      \
+        PLOTWICK_VALUE(CLASS, MarginBottomPx, Integer, "Space below the " BOX ", in pixels."),        \
+        PLOTWICK_VALUE(CLASS, MarginLeftRightPx, Integer, "Sets the left and right margins."),        \
+        PLOTWICK_VALUE(CLASS, MarginTopBottomPx, Integer, "Sets the top and bottom margins."),        \
+        PLOTWICK_VALUE(CLASS, MarginPx, Integer, "Sets all four margins."),                           \
+        PLOTWICK_VALUE(CLASS, PaddingLeftPx, Integer, "Space inside the " BOX ", left, in pixels."),  \
+        PLOTWICK_VALUE(CLASS, PaddingTopPx, Integer, "Space inside the " BOX ", top, in pixels."),    \
+        PLOTWICK_VALUE(CLASS, PaddingRightPx, Integer, "Space inside the " BOX ", right, in pixels."), \
+        PLOTWICK_VALUE(CLASS, PaddingBottomPx, Integer, "Space inside the " BOX ", bottom, in pixels."), \
+        PLOTWICK_VALUE(CLASS, PaddingLeftRightPx, Integer, "Sets the left and right paddings."),      \
+        PLOTWICK_VALUE(CLASS, PaddingTopBottomPx, Integer, "Sets the top and bottom paddings."),      \
+        PLOTWICK_VALUE(CLASS, PaddingPx, Integer, "Sets all four paddings.")
+
+constexpr Member<CTitle> kTitleMembers[] = {
+    PLOTWICK_BOX_SPACING(CTitle, "title box"),
+    PLOTWICK_VALUE(CTitle, BorderPx, Integer, "Thickness of the title box's border, in pixels."),
+    PLOTWICK_TRANSPARENT_COLOR(CTitle, BorderColor, "Colour of the title box's border."),
+    PLOTWICK_VALUE(CTitle, BorderRoundnessPx, Integer, "Stored only: the title box has square corners."),
+    PLOTWICK_TRANSPARENT_COLOR(CTitle, Backcolor, "Background of the title box (fully transparent at first)."),
+    PLOTWICK_VALUE(CTitle, Caption, String, "The title text (\"New Chart\" at first)."),
+    PLOTWICK_VALUE(CTitle, FontColor, Color, "Colour of the title text (used by the pie chart)."),
+    PLOTWICK_FONT(CTitle, Font, "Font of the title text."),
+};
+constinit const Class<CTitle> kTitle{"CTitle", "The title box and its text.", kTitleMembers};
+
+constexpr Member<CLegend> kLegendMembers[] = {
+    PLOTWICK_BOX_SPACING(CLegend, "legend box"),
+    PLOTWICK_FONT(CLegend, Font, "Font of the legend's rows."),
+    PLOTWICK_VALUE(CLegend, BorderPx, Integer, "Thickness of the legend box's border, in pixels."),
+    PLOTWICK_TRANSPARENT_COLOR(CLegend, BorderColor, "Colour of the legend box's border."),
+    PLOTWICK_VALUE(CLegend, BorderRoundnessPx, Integer, "Corner radius of the legend box, in pixels."),
+    PLOTWICK_TRANSPARENT_COLOR(CLegend, Backcolor, "Background of the legend box (opaque white at first)."),
+    PLOTWICK_VALUE(CLegend, Visible, Boolean, "Stored only: the legend is always built."),
+};
+constinit const Class<CLegend> kLegend{"CLegend", "The legend box of a pie or line chart.", kLegendMembers};
+
+// Plot-area borders and axes.
+
+constexpr Member<CDataBorder> kDataBorderMembers[] = {
+    PLOTWICK_VALUE(CDataBorder, Visible, Boolean, "Whether this side is drawn."),
+    PLOTWICK_VALUE(CDataBorder, WidthPx, Integer, "Line thickness in pixels."),
+    PLOTWICK_TRANSPARENT_COLOR(CDataBorder, Color, "Line colour."),
+};
+constinit const Class<CDataBorder> kDataBorder{"CDataBorder", "One border line of the plot area.", kDataBorderMembers};
+
+constexpr Member<CDataBorders> kDataBordersMembers[] = {
+    PLOTWICK_VALUE(CDataBorders, Visible, Boolean, "Shows or hides all four sides."),
+    PLOTWICK_VALUE(CDataBorders, WidthPx, Integer, "Sets the thickness of all four sides."),
+    PLOTWICK_VALUE(CDataBorders, Color, Color, "Sets the base colour of all four sides."),
+    PLOTWICK_VALUE(CDataBorders, TransparencyPercent, Single, "Sets the transparency of all four sides."),
+    PLOTWICK_KEYED(CDataBorders, border_Top, DataBorder, kDataBorder, "The top side (DataBorder(border_Top))."),
+    PLOTWICK_KEYED(CDataBorders, border_Right, DataBorder, kDataBorder, "The right side."),
+    PLOTWICK_KEYED(CDataBorders, border_Bottom, DataBorder, kDataBorder, "The bottom side (visible at first)."),
+    PLOTWICK_KEYED(CDataBorders, border_Left, DataBorder, kDataBorder, "The left side (visible at first)."),
+};
+constinit const Class<CDataBorders> kDataBorders{
+    "CDataBorders",
+    "The four border lines of the plot area. The group setters write into every side at the moment they "
+    "are applied; a side's own members applied later win.",
+    kDataBordersMembers};
+
+constexpr Member<CAxis> kAxisMembers[] = {
+    PLOTWICK_VALUE(CAxis, MinValue, Double, "Value at the start of the axis (0 at first)."),
+    PLOTWICK_VALUE(CAxis, MaxValue, Double, "Value at the end of the axis (100 at first)."),
+    PLOTWICK_VALUE(CAxis, Steps, Integer, "Number of intervals; ticks and captions sit at Steps + 1 places."),
+    PLOTWICK_VALUE(CAxis, MagnitudePx, Integer, "Length of the axis in pixels (100 at first)."),
+    PLOTWICK_VALUE(CAxis, TickMagnitudePx, Integer, "Tick length in pixels."),
+    PLOTWICK_VALUE(CAxis, TickPenPx, Integer, "Tick thickness in pixels."),
+    PLOTWICK_TRANSPARENT_COLOR(CAxis, TickColor, "Tick colour."),
+    PLOTWICK_VALUE(CAxis, GridLinePx, Integer, "Grid line thickness in pixels (0 at first: no grid lines)."),
+    PLOTWICK_TRANSPARENT_COLOR(CAxis, GridLineColor, "Grid line colour."),
+    PLOTWICK_VALUE(CAxis, DisplayFormat, String,
+                   "Format pattern of the step captions: \"0\", \"0.0\", \"#,##0\", \"0%\", dates as \"mmm d\"."),
+    PLOTWICK_FONT(CAxis, CaptionFont, "Font of the step captions."),
+    PLOTWICK_VALUE(CAxis, CaptionColor, Color, "Colour of the step captions."),
+};
+constinit const Class<CAxis> kAxis{"CAxis", "A numeric axis: range, steps, length, ticks, grid lines and captions.",
+                                kAxisMembers};
+
+// Pie chart.
+
+constexpr Member<CSliceBorders> kSliceBordersMembers[] = {
+    PLOTWICK_TRANSPARENT_COLOR(CSliceBorders, Color, "Outline colour of the slices and of the pie's rim."),
+    PLOTWICK_VALUE(CSliceBorders, WidthPx, Integer, "Outline thickness in pixels."),
+};
+constinit const Class<CSliceBorders> kSliceBorders{"CSliceBorders", "The outline shared by all slices.", kSliceBordersMembers};
+
+constexpr Param kThresholdParams[] = {
+    {"p_Threshold", ValueKind::Single}, {"p_Units", ValueKind::Enumeration, &kArcUnits}};
+
+constexpr Member<CSliceOther> kSliceOtherMembers[] = {
+    PLOTWICK_VALUE(CSliceOther, MinimumNonCombinedSlices, Integer, "Least number of slices kept apart (3 at first)."),
+    PLOTWICK_VALUE(CSliceOther, Enabled, Boolean, "Whether small slices are combined."),
+    Member<CSliceOther>{
+        {.name = "SetThreshold",
+         .kind = ValueKind::Method,
+         .doc = "[p_Threshold, p_Units]: a slice whose arc in p_Units is at most p_Threshold is combined.",
+         .params = kThresholdParams},
+        [](CSliceOther& target, JsonValue value, Applier& applier) {
+            const auto args = applier.Arguments(value, kThresholdParams);
+            const float threshold = applier.Single(args[0]);
+            target.SetThreshold(threshold, static_cast<ArcUnits>(applier.Enumeration(args[1], kArcUnits)));
+        }},
+    PLOTWICK_VALUE(CSliceOther, Caption, String, "Caption of the combined slice (\"Other\" at first)."),
+    PLOTWICK_TRANSPARENT_COLOR(CSliceOther, FillColor, "Fill of the combined slice."),
+};
+constinit const Class<CSliceOther> kSliceOther{"CSliceOther", "How small slices are combined into one \"Other\" slice.",
+                                      kSliceOtherMembers};
+
+constexpr Member<CSlice> kSliceMembers[] = {
+    PLOTWICK_VALUE(CSlice, AddedID, Integer, "Sequence number of adding; set by Add."),
+    PLOTWICK_VALUE(CSlice, Caption, String, "Text of the slice's legend row (\"Slice n\" at first)."),
+    PLOTWICK_TRANSPARENT_COLOR(CSlice, FillColor, "Fill of the slice (a palette colour at first)."),
+    PLOTWICK_VALUE(CSlice, Degrees, Single, "The slice's arc in degrees."),
+    PLOTWICK_VALUE(CSlice, Radians, Single, "The slice's arc in radians."),
+    PLOTWICK_VALUE(CSlice, Percent, Single, "The slice's arc in percent of the circle."),
+};
+constinit const Class<CSlice> kSlice{"CSlice", "One slice, made by Slices.Add.", kSliceMembers};
+
+constexpr CsvColumn kSliceRowsRequired[] = {{"Csv", "Path of the CSV file, relative to the document's folder."}};
+constexpr CsvColumn kSliceRowsOptional[] = {{"Caption", "Column of the slice captions."}};
+constexpr CsvColumn kSliceRowsOneOf[] = {
+    {"Percent", "Column of the arcs in percent."},
+    {"Degrees", "Column of the arcs in degrees."},
+    {"Radians", "Column of the arcs in radians."},
+    {"Share", "Column of non-negative values, each slice getting its percentage of their sum."},
+};
+constexpr CsvSourceInfo kSliceRows{"SliceRows", kSliceRowsRequired, kSliceRowsOptional, kSliceRowsOneOf};
+
+constexpr Member<CSlices> kSlicesMembers[] = {
+    PLOTWICK_OBJECT(CSlices, Borders, kSliceBorders, "The outline of the slices."),
+    PLOTWICK_OBJECT(CSlices, OtherSlice, kSliceOther, "The combined \"Other\" slice."),
+    Member<CSlices>{
+        {.name = "Items",
+         .kind = ValueKind::Items,
+         .doc = "The slices, each made with Add and then given its members; or one slice per CSV row.",
+         .object = &kSlice,
+         .csv = &kSliceRows,
+         .counted = Counted::Slices},
+        [](CSlices& target, JsonValue value, Applier& applier) { applier.SliceItems(target, value, kSlice, kSliceRows); }},
+};
+constinit const Class<CSlices> kSlices{"CSlices", "The slices of the pie, in drawing order.", kSlicesMembers};
+
+constexpr Member<CChartPie> kChartPieMembers[] = {
+    PLOTWICK_VALUE(CChartPie, DiameterPx, Integer, "Width and height of the pie in pixels (100 at first)."),
+    PLOTWICK_VALUE(CChartPie, Doughnut, Boolean, "Whether the pie has a hole in the middle."),
+    PLOTWICK_OBJECT(CChartPie, Page, kPage, "Page and chart frame."),
+    PLOTWICK_OBJECT(CChartPie, Title, kTitle, "Title box."),
+    PLOTWICK_OBJECT(CChartPie, Legend, kLegend, "Legend box."),
+    PLOTWICK_OBJECT(CChartPie, Slices, kSlices, "The slices."),
+};
+constinit const Class<CChartPie> kChartPie{"CChartPie", "A pie chart.", kChartPieMembers};
+
+// Line chart.
+
+constexpr CsvColumn kPointRowsRequired[] = {
+    {"Csv", "Path of the CSV file, relative to the document's folder."},
+    {"X", "Column of the X values (numbers or ISO 8601 dates)."},
+    {"Y", "Column of the Y values (numbers or ISO 8601 dates)."},
+};
+constexpr CsvSourceInfo kPointRows{"PointRows", kPointRowsRequired, {}, {}};
+
+constexpr Member<CSeries> kSeriesMembers[] = {
+    PLOTWICK_VALUE(CSeries, Caption, String, "Legend text of the series (\"Series n\" at first)."),
+    Member<CSeries>{
+        {.name = "DataPoints",
+         .kind = ValueKind::DataPoints,
+         .doc = "The points: [x, y] pairs added in order, or one point per CSV row.",
+         .csv = &kPointRows,
+         .counted = Counted::Points},
+        [](CSeries& target, JsonValue value, Applier& applier) {
+            applier.DataPoints(*target.DataPoints(), value, kPointRows);
+        }},
+    PLOTWICK_TRANSPARENT_COLOR(CSeries, LineColor, "Colour of the line (a palette colour at first)."),
+    PLOTWICK_VALUE(CSeries, LinePx, Integer, "Line thickness in pixels (3 at first)."),
+};
+constinit const Class<CSeries> kSeries{"CSeries", "One line of the chart, made by Series.Add.", kSeriesMembers};
+
+constexpr Member<CSeriesCollection> kSeriesCollectionMembers[] = {
+    Member<CSeriesCollection>{
+        {.name = "Items",
+         .kind = ValueKind::Items,
+         .doc = "The series, each made with Add and then given its members.",
+         .object = &kSeries,
+         .counted = Counted::Series},
+        [](CSeriesCollection& target, JsonValue value, Applier& applier) { applier.SeriesItems(target, value, kSeries); }},
+};
+constinit const Class<CSeriesCollection> kSeriesCollection{"CSeriesCollection", "The series of the line chart.",
+                                            kSeriesCollectionMembers};
+
+constexpr Member<CChartLine> kLineAxesMembers[] = {
+    PLOTWICK_KEYED(CChartLine, axis_X, Axes, kAxis, "The X axis, along the bottom of the plot area."),
+    PLOTWICK_KEYED(CChartLine, axis_Y, Axes, kAxis, "The Y axis, along the left of the plot area."),
+};
+constinit const Class<CChartLine> kLineAxes{"CChartLine.Axes", "The two axes, by me_Axis member name.", kLineAxesMembers};
+
+#define PLOTWICK_STEP_CAPTIONS(CLASS, AXIS, DOC)                                                                \
+    Member<CLASS> {                                                                                             \
+        {.name = #AXIS, .kind = ValueKind::Captions, .doc = DOC},                                               \
+            [](CLASS&, JsonValue value, Applier& applier) { applier.StepCaptions(AXIS, value); }                \
+    }
+
+constexpr Member<CChartLine> kLineStepCaptionsMembers[] = {
+    PLOTWICK_STEP_CAPTIONS(CChartLine, axis_X, "Captions of the X axis steps, from the left."),
+    PLOTWICK_STEP_CAPTIONS(CChartLine, axis_Y, "Captions of the Y axis steps, from the top."),
+};
+constinit const Class<CChartLine> kLineStepCaptions{
+    "CChartLine.StepCaptions",
+    "Replaces step i's caption of an axis by item i where there is one, through a BeforeAxisStepCaption "
+    "handler.",
+    kLineStepCaptionsMembers};
+
+constexpr Member<CChartLine> kChartLineMembers[] = {
+    PLOTWICK_OBJECT(CChartLine, Page, kPage, "Page and chart frame."),
+    PLOTWICK_OBJECT(CChartLine, Title, kTitle, "Title box."),
+    PLOTWICK_OBJECT(CChartLine, Legend, kLegend, "Legend box."),
+    PLOTWICK_OBJECT(CChartLine, DataBorders, kDataBorders, "Border lines of the plot area."),
+    PLOTWICK_OBJECT(CChartLine, Series, kSeriesCollection, "The series."),
+    Member<CChartLine>{
+        {.name = "Axes", .kind = ValueKind::Object, .doc = "The axes by name: Axes(axis_X) and Axes(axis_Y).", .object = &kLineAxes},
+        [](CChartLine& target, JsonValue value, Applier& applier) { applier.Object(target, kLineAxes, value); }},
+    Member<CChartLine>{
+        {.name = "StepCaptions",
+         .kind = ValueKind::Object,
+         .doc = "Step captions to show in place of the formatted values, per axis.",
+         .object = &kLineStepCaptions},
+        [](CChartLine& target, JsonValue value, Applier& applier) { applier.Object(target, kLineStepCaptions, value); }},
+};
+constinit const Class<CChartLine> kChartLine{"CChartLine", "A line chart of one or more series.", kChartLineMembers};
+
+// Single-bar chart.
+
+constexpr Member<CBar> kBarMembers[] = {
+    PLOTWICK_VALUE(CBar, Value, Double, "The bar's value on the value axis."),
+    PLOTWICK_VALUE(CBar, Caption, String, "Text under the bar."),
+    PLOTWICK_TRANSPARENT_COLOR(CBar, BorderColor, "Outline colour (black at 50 % transparency at first)."),
+    PLOTWICK_VALUE(CBar, BorderWidthPx, Integer, "Outline thickness in pixels (2 at first)."),
+    PLOTWICK_TRANSPARENT_COLOR(CBar, FillColor, "Fill of the bar (a palette colour at first)."),
+};
+constinit const Class<CBar> kBar{"CBar", "One bar, made by Bars.Add.", kBarMembers};
+
+constexpr CsvColumn kBarRowsRequired[] = {
+    {"Csv", "Path of the CSV file, relative to the document's folder."},
+    {"Value", "Column of the bar values (numbers or ISO 8601 dates)."},
+};
+constexpr CsvColumn kBarRowsOptional[] = {{"Caption", "Column of the bar captions."}};
+constexpr CsvSourceInfo kBarRows{"BarRows", kBarRowsRequired, kBarRowsOptional, {}};
+
+constexpr Member<CBars> kBarsMembers[] = {
+    PLOTWICK_VALUE(CBars, BorderWidthPx, Integer, "Sets the outline thickness of every bar added so far."),
+    PLOTWICK_VALUE(CBars, BorderColor, Color, "Sets the outline colour of every bar added so far."),
+    PLOTWICK_VALUE(CBars, BorderTransparencyPercent, Single, "Sets the outline transparency of every bar added so far."),
+    PLOTWICK_VALUE(CBars, FillColor, Color, "Sets the fill colour of every bar added so far."),
+    PLOTWICK_VALUE(CBars, FillTransparencyPercent, Single, "Sets the fill transparency of every bar added so far."),
+    PLOTWICK_VALUE(CBars, MaxBarWidthPx, Integer, "Widest a bar is drawn, in pixels; 0 or less: no limit."),
+    PLOTWICK_VALUE(CBars, MarginLeftRightPx, Integer, "Space left and right of each bar, in pixels."),
+    Member<CBars>{
+        {.name = "Items",
+         .kind = ValueKind::Items,
+         .doc = "The bars, each made with Add and then given its members; or one bar per CSV row.",
+         .object = &kBar,
+         .csv = &kBarRows,
+         .counted = Counted::Bars},
+        [](CBars& target, JsonValue value, Applier& applier) { applier.BarItems(target, value, kBar, kBarRows); }},
+};
+constinit const Class<CBars> kBars{
+    "CBars", "The bars, left to right. The group setters write into the bars present when they are applied.",
+    kBarsMembers};
+
+constexpr Member<CBarAxis> kBarAxisMembers[] = {
+    PLOTWICK_FONT(CBarAxis, CaptionFont, "Font of the bar captions."),
+    PLOTWICK_VALUE(CBarAxis, CaptionColor, Color, "Colour of the bar captions."),
+    PLOTWICK_OBJECT(CBarAxis, Bars, kBars, "The bars."),
+};
+constinit const Class<CBarAxis> kBarAxis{"CBarAxis", "The row of bars and their captions.", kBarAxisMembers};
+
+constexpr Member<CChartSingleBar> kBarStepCaptionsMembers[] = {
+    PLOTWICK_STEP_CAPTIONS(CChartSingleBar, axis_Y, "Captions of the value axis steps, from the top."),
+};
+constinit const Class<CChartSingleBar> kBarStepCaptions{
+    "CChartSingleBar.StepCaptions",
+    "Replaces step i's caption of the value axis by item i where there is one, through a "
+    "BeforeAxisStepCaption handler.",
+    kBarStepCaptionsMembers};
+
+constexpr Member<CChartSingleBar> kChartSingleBarMembers[] = {
+    PLOTWICK_OBJECT(CChartSingleBar, Page, kPage, "Page and chart frame."),
+    PLOTWICK_OBJECT(CChartSingleBar, Title, kTitle, "Title box."),
+    PLOTWICK_OBJECT(CChartSingleBar, DataBorders, kDataBorders, "Border lines of the plot area."),
+    PLOTWICK_OBJECT(CChartSingleBar, ValueAxis, kAxis, "The vertical value axis."),
+    PLOTWICK_OBJECT(CChartSingleBar, BarAxis, kBarAxis, "The bars and their captions."),
+    Member<CChartSingleBar>{
+        {.name = "StepCaptions",
+         .kind = ValueKind::Object,
+         .doc = "Step captions to show in place of the formatted values.",
+         .object = &kBarStepCaptions},
+        [](CChartSingleBar& target, JsonValue value, Applier& applier) { applier.Object(target, kBarStepCaptions, value); }},
+};
+constinit const Class<CChartSingleBar> kChartSingleBar{"CChartSingleBar", "A chart of one row of bars over a value axis.",
+                                          kChartSingleBarMembers};
+
+constexpr const ClassInfo* kClasses[] = {
+    &kChartPie, &kChartLine, &kChartSingleBar, &kPage, &kTitle, &kLegend, &kSlices, &kSlice, &kSliceBorders,
+    &kSliceOther, &kSeriesCollection, &kSeries, &kLineAxes, &kLineStepCaptions, &kAxis, &kDataBorders,
+    &kDataBorder, &kBarAxis, &kBars, &kBar, &kBarStepCaptions, &kTransparentColor, &kFont};
+
+// The chart kinds.
+
+std::string NumberText(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string RangeText(std::string_view what, const Range& range) {
+    return std::string(what) + " from " + NumberText(range.min) + " to " + NumberText(range.max);
+}
+
+std::string CountText(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string PieSummary(const CChartPie& chart, const Facts&) {
+    const auto slices = chart.Slices();
+    std::string text = "Pie chart of " + CountText(static_cast<std::size_t>(slices->Count()), "slice", "slices");
+    Range percent;
+    try {
+        for (int32_t i = 1; i <= slices->Count(); ++i) percent.Add(slices->Slice(i)->Percent());
+    } catch (const RuntimeError&) {
+        percent.empty = true;  // an arc too large to convert: leave the range out
+    }
+    if (!percent.empty) text += ", " + RangeText("each", percent) + " percent of the circle";
+    return text + ".";
+}
+
+std::string LineSummary(const CChartLine& chart, const Facts& facts) {
+    std::string text = "Line chart of " + CountText(static_cast<std::size_t>(chart.Series()->Count()), "series", "series") +
+                       " with " + CountText(facts.points, "point", "points");
+    if (!facts.x.empty) text += ", " + RangeText("X", facts.x) + ", " + RangeText("Y", facts.y);
+    return text + ".";
+}
+
+std::string BarSummary(const CChartSingleBar& chart, const Facts&) {
+    const auto bars = chart.BarAxis()->Bars();
+    std::string text = "Bar chart of " + CountText(static_cast<std::size_t>(bars->Count()), "bar", "bars");
+    Range values;
+    for (int32_t i = 1; i <= bars->Count(); ++i) values.Add(bars->Bar(i)->Value());
+    if (!values.empty) text += ", " + RangeText("values", values);
+    return text + ".";
+}
+
+// The row of a chart class; the casts of the held chart happen only here, for its own class.
+template <class Chart, const Class<Chart>& kRoot, std::string (*kSummary)(const Chart&, const Facts&)>
+struct ChartRow {
+    static const Chart& Of(const LoadedState& state) { return *static_cast<const Chart*>(state.chart.get()); }
+
+    static std::shared_ptr<void> Apply(JsonValue document, Applier& applier) {
+        std::shared_ptr<Chart> chart = Chart::Create();
+        applier.Root(*chart, kRoot, document);
+        return chart;
+    }
+    static markup::ElementPtr Markup(const LoadedState& state) { return Of(state).Xaml()->ChartMarkup(); }
+    static std::string Title(const LoadedState& state) { return Of(state).Title()->Caption(); }
+    static std::string Summary(const LoadedState& state) { return kSummary(Of(state), state.facts); }
+    static Subscription StepCaptions(const LoadedState& state,
+                                     std::shared_ptr<const std::array<std::vector<std::string>, 2>> captions) {
+        auto& chart = *static_cast<Chart*>(state.chart.get());
+        return chart.BeforeAxisStepCaption().Subscribe(
+            [captions = std::move(captions)](me_Axis axis, int32_t step, std::string& caption) {
+                const auto& list = (*captions)[axis == axis_X ? 0 : 1];
+                if (step >= 0 && static_cast<std::size_t>(step) < list.size()) caption = list[static_cast<std::size_t>(step)];
+            });
+    }
+
+    static constexpr ChartKind Row(std::string_view name, uint8_t bit) {
+        if constexpr (requires(Chart& chart) { chart.BeforeAxisStepCaption(); })
+            return ChartKind{name, bit, &kRoot, &Apply, &Markup, &Title, &Summary, &StepCaptions};
+        else
+            return ChartKind{name, bit, &kRoot, &Apply, &Markup, &Title, &Summary, nullptr};
+    }
+};
+
+constexpr ChartKind kChartKinds[] = {
+    ChartRow<CChartPie, kChartPie, PieSummary>::Row("CChartPie", kPieChart),
+    ChartRow<CChartLine, kChartLine, LineSummary>::Row("CChartLine", kLineChart),
+    ChartRow<CChartSingleBar, kChartSingleBar, BarSummary>::Row("CChartSingleBar", kBarChart),
+};
+
+#undef PLOTWICK_VALUE
+#undef PLOTWICK_TRANSPARENT_COLOR
+#undef PLOTWICK_FONT
+#undef PLOTWICK_OBJECT
+#undef PLOTWICK_KEYED
+#undef PLOTWICK_BOX_SPACING
+#undef PLOTWICK_STEP_CAPTIONS
+
+}  // namespace
+
+std::span<const ChartKind> ChartKinds() noexcept { return kChartKinds; }
+std::span<const ClassInfo* const> Classes() noexcept { return kClasses; }
+std::span<const EnumInfo* const> Enumerations() noexcept { return kEnumerations; }
+
+}  // namespace plotwick::document::details

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <plotwick/plotwick.hpp>
+
+#include <plotwick/document/export.hpp>
+#include <plotwick/document/warning.hpp>
+
+namespace plotwick::document {
+
+namespace details {
+struct LoadedState;
+}
+
+// A chart made from a document, with what keeps the document's step captions in place.
+class PLOTWICK_DOCUMENT_API LoadedChart {
+public:
+    LoadedChart(LoadedChart&&) noexcept;
+    LoadedChart& operator=(LoadedChart&&) noexcept;
+    ~LoadedChart();
+
+    // The chart's class: "CChartPie", "CChartLine" or "CChartSingleBar".
+    std::string_view Kind() const noexcept;
+    // The chart's tree, built anew; a DocumentError of ErrorKind::Chart when the object model
+    // refuses to build it (a run-time error), naming the member at fault where it can.
+    markup::ElementPtr Markup() const;
+    // The title's caption.
+    std::string Title() const;
+    // What the chart shows, in one sentence: the accessible description of a picture.
+    std::string Summary() const;
+    // What the document sets that is allowed but likely not meant, in document order.
+    const std::vector<Warning>& Warnings() const noexcept;
+
+    // The chart when it is a pie chart, else nullptr.
+    std::shared_ptr<CChartPie> Pie() const noexcept;
+    // The chart when it is a line chart, else nullptr.
+    std::shared_ptr<CChartLine> Line() const noexcept;
+    // The chart when it is a single-bar chart, else nullptr.
+    std::shared_ptr<CChartSingleBar> Bar() const noexcept;
+
+    // Made by Load.
+    explicit LoadedChart(std::unique_ptr<details::LoadedState> state) noexcept;
+
+private:
+    std::unique_ptr<details::LoadedState> state_;
+};
+
+}  // namespace plotwick::document
