@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 
@@ -14,7 +15,7 @@ namespace {
 // ownership of the whole loaded chart, so that the document's caption handler lives as long as
 // the chart does. The registry finds a loaded chart by its root, for the picture's text.
 struct LoadedHolder {
-    document::LoadedChart chart;
+    std::optional<document::LoadedChart> chart;  // set once loaded
     const void* root = nullptr;
     ~LoadedHolder();
 };
@@ -37,9 +38,9 @@ py::object Load(const std::string& text, const std::string& name, const std::str
         document::LoadOptions options;
         options.name = name;
         options.data = document::DataSource::UserFiles(base_dir);
-        holder->chart = document::Load(text, options);
+        holder->chart.emplace(document::Load(text, options));
     }
-    const document::LoadedChart& chart = holder->chart;
+    const document::LoadedChart& chart = *holder->chart;
     const auto pie = chart.Pie();
     const auto line = chart.Line();
     const auto bar = chart.Bar();
@@ -62,7 +63,7 @@ PictureText PictureTextOf(const void* chart_root, const std::string& title) {
     const std::lock_guard lock(registry_mutex);
     const auto found = Registry().find(chart_root);
     if (found == Registry().end()) return {title, ""};
-    return {found->second->chart.Title(), found->second->chart.Summary()};
+    return {found->second->chart->Title(), found->second->chart->Summary()};
 }
 
 void BindDocument(py::module_& m) {

@@ -152,10 +152,10 @@ elseif(STEP STREQUAL "deb")
   # name | what its Depends must name | files it must hold | files it must not hold
   set(libplotwick${major}_depends "libpugixml1v5;libstdc\\+\\+6;libcairo2")
   # Listed as dpkg-deb -c shows them: a link as "name -> target".
-  set(libplotwick${major}_files "/libplotwick\\.so\\.${VERSION}\n;/libplotwick\\.so\\.${major} -> ;/libplotwick-render\\.so\\.${VERSION}\n;/plotwick/plotwick-render-cairo\\.so\n;/plotwick/plotwick-render-pango\\.so\n")
+  set(libplotwick${major}_files "/libplotwick\\.so\\.${VERSION}\n;/libplotwick\\.so\\.${major} -> ;/libplotwick-render\\.so\\.${VERSION}\n;/plotwick/plotwick-render-cairo\\.so\n;/plotwick/plotwick-render-pango\\.so\n;/libplotwick-document\\.so\\.${VERSION}\n")
   set(libplotwick${major}_not "include/;\\.so -> ;bin/")
   set(libplotwick-dev_depends "libplotwick${major} \\(= ${VERSION}\\)")
-  set(libplotwick-dev_files "include/plotwick/plotwick.hpp\n;cmake/plotwick/plotwickConfig.cmake\n;pkgconfig/plotwick.pc\n;/libplotwick\\.so -> ;share/doc/plotwick/examples/pie_chart.cpp\n;share/doc/plotwick/docs/guide.md\n")
+  set(libplotwick-dev_files "include/plotwick/plotwick.hpp\n;cmake/plotwick/plotwickConfig.cmake\n;pkgconfig/plotwick.pc\n;pkgconfig/plotwick-document.pc\n;include/plotwick/document/load.hpp\n;/libplotwick\\.so -> ;share/doc/plotwick/examples/pie_chart.cpp\n;share/doc/plotwick/docs/guide.md\n")
   set(libplotwick-dev_not "\\.so\\.${VERSION}\n;\\.so\\.${major} -> ;bin/")
   set(plotwick_depends "libplotwick${major} \\(= ${VERSION}\\)")
   set(plotwick_files "/usr/bin/plotwick\n")
@@ -245,16 +245,18 @@ elseif(STEP STREQUAL "dpkg")
     endforeach()
     file(REMOVE_RECURSE "${WORK_DIR}/dpkg-consumer")
     execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/dpkg-consumer"
-                            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DWITH_RENDER=ON -DPLOTWICK_COMPONENTS=render
+                            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DWITH_RENDER=ON -DPLOTWICK_COMPONENTS=render,document
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(result EQUAL 0)
       execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/dpkg-consumer" RESULT_VARIABLE result
                       OUTPUT_VARIABLE output ERROR_VARIABLE output)
     endif()
-    if(result EQUAL 0)
-      execute_process(COMMAND "${WORK_DIR}/dpkg-consumer/render_consumer" RESULT_VARIABLE result
-                      OUTPUT_QUIET ERROR_VARIABLE output)
-    endif()
+    foreach(program IN ITEMS render_consumer document_consumer)
+      if(result EQUAL 0)
+        execute_process(COMMAND "${WORK_DIR}/dpkg-consumer/${program}" RESULT_VARIABLE result
+                        OUTPUT_QUIET ERROR_VARIABLE output)
+      endif()
+    endforeach()
     if(NOT result EQUAL 0)
       string(APPEND failure "the consumer against /usr failed:\n${output}\n")
     endif()
