@@ -136,7 +136,7 @@ TEST(LoadTest, ADocumentMayReadNoFileUnlessItsCallerAllows) {
         ADD_FAILURE() << "loaded";
     } catch (const DocumentError& error) {
         EXPECT_EQ(error.Kind(), ErrorKind::File);
-        EXPECT_STREQ(error.what(), "served: /BarAxis/Bars/Items/Csv: this document may read no files");
+        EXPECT_STREQ(error.what(), "served: /BarAxis/Bars/Items/Csv: /etc/passwd: data files cannot be read here");
     }
 }
 
