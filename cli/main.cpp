@@ -20,6 +20,10 @@
 #if PLOTWICK_CLI_RENDER
 #include <plotwick/render/render.hpp>
 #endif
+#if PLOTWICK_CLI_SERVE
+#include <server/serve.hpp>
+#include <server/worker.hpp>
+#endif
 
 #include <plotwick/document/load.hpp>
 #include <plotwick/document/schema.hpp>
@@ -304,6 +308,15 @@ int Run(int argc, char** argv) {
     schema_command->add_flag("--markdown", markdown, "Print the document-format reference in Markdown instead");
     schema_command->add_option("-o,--output", schema_output, "Output file (default: standard output)");
 
+#if PLOTWICK_CLI_SERVE
+    server::ServeOptions serve;
+    std::string listen = "127.0.0.1:8080", data_folder;
+    CLI::App* serve_command = app.add_subcommand("serve", "Serve chart pictures over HTTP, with a live editor page at /");
+    serve_command->add_option("--listen", listen, "Address and port to listen on (default 127.0.0.1:8080)");
+    serve_command->add_option("--data", data_folder, "Folder whose CSV files documents may read (default: none)");
+    serve_command->add_option("--jobs", serve.jobs, "Render workers (default: one per core)")->check(CLI::Range(1u, 1024u));
+#endif
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -334,6 +347,23 @@ int Run(int argc, char** argv) {
         const Input input = ReadInput(check_input, limits);
         Build(input);
         WriteStandardOutput(input.name + ": ok\n");
+#if PLOTWICK_CLI_SERVE
+    } else if (*serve_command) {
+        const std::size_t colon = listen.rfind(':');
+        unsigned port = 0;
+        if (colon == std::string::npos || std::sscanf(listen.c_str() + colon + 1, "%5u", &port) != 1 || port > 65535)
+            throw UsageError("--listen: expected ADDRESS:PORT, such as 127.0.0.1:8080, found \"" + listen + "\"");
+        serve.address = listen.substr(0, colon);
+        if (serve.address.size() > 2 && serve.address.front() == '[' && serve.address.back() == ']')
+            serve.address = serve.address.substr(1, serve.address.size() - 2);
+        serve.port = static_cast<uint16_t>(port);
+        if (!data_folder.empty()) serve.data_folder = data_folder;
+        try {
+            return server::Serve(serve);
+        } catch (const server::ServeError& error) {
+            throw InputError(std::string("plotwick serve: ") + error.what());
+        }
+#endif
     } else if (*schema_command) {
         WriteOutput(schema_output, markdown ? DocumentReference(limits) : DocumentSchema());
     }
@@ -345,6 +375,10 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace plotwick::cli;
+#if PLOTWICK_CLI_SERVE
+    // The server's render workers are this program, started again with the worker's arguments.
+    if (const std::optional<int> code = plotwick::server::RunWorkerIfAsked(argc, argv)) return *code;
+#endif
     try {
         return Run(argc, argv);
     } catch (const UsageError& error) {

@@ -5,6 +5,12 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libpugixml-dev libcairo2-dev libpng-dev libpango1.0-dev libharfbuzz-dev
   nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-liberation2 python3-dev pybind11-dev python3-numpy)
+# plotwick serve: Boost's Asio and Beast for HTTP; Node.js and npm build its editor page from npm
+# packages (a Node.js installed otherwise, with its npm, serves as well).
+packages+=(libboost-dev)
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 if [[ "${1:-}" == "--tests" ]]; then
   # Chromium and poppler check the pictures as a browser and a PDF reader show them; clang
   # builds the fuzz targets; python3-jsonschema checks the plotwick command's schema.

@@ -1,0 +1,207 @@
+// One render request: a document's text to a picture, or to a JSON error with its status.
+
+#include <server/render_job.hpp>
+
+#include <charconv>  // std::from_chars
+#include <cmath>
+#include <new>  // std::bad_alloc
+
+#include <nlohmann/json.hpp>
+
+#include <plotwick/document/csv.hpp>
+#include <plotwick/document/json_tree.hpp>
+#include <plotwick/document/loader.hpp>
+#include <plotwick/plotwick.hpp>
+#include <plotwick/render/render.hpp>
+
+namespace plotwick::server {
+namespace {
+
+using document::JsonNode;
+
+// How errors name a served document: it has no file name.
+constexpr std::string_view kDocumentName = "document";
+
+struct Format {
+    std::string_view name, content_type;
+};
+constexpr Format kFormats[] = {
+    {"svg", "image/svg+xml"},
+    {"png", "image/png"},
+    {"pdf", "application/pdf"},
+    {"xaml", "application/xaml+xml; charset=utf-8"},
+};
+
+bool ParseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// "#RRGGBB", "#AARRGGBB" or "transparent" as a kit colour (alpha in the top byte, red in the low
+// byte); false for anything else.
+bool ParseBackground(const std::string& text, std::optional<int32_t>& color) {
+    color.reset();
+    if (text.empty() || text == "transparent") return true;
+    if (text[0] != '#' || (text.size() != 7 && text.size() != 9)) return false;
+    uint32_t written = 0;
+    const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), written, 16);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    const uint32_t argb = text.size() == 7 ? 0xFF000000u | written : written;
+    const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    color = static_cast<int32_t>((a << 24) | (b << 16) | (g << 8) | r);
+    return true;
+}
+
+// A served document reads no file: every CSV source is refused, wherever it stands.
+const JsonNode* FindCsvSource(const JsonNode& node, std::string& pointer) {
+    if (node.IsObject()) {
+        for (const auto& [name, value] : node.members) {
+            const std::size_t mark = pointer.size();
+            pointer += '/';
+            pointer += document::PointerSegment(name);
+            if (name == "Csv") return &value;
+            if (const JsonNode* found = FindCsvSource(value, pointer)) return found;
+            pointer.resize(mark);
+        }
+    } else if (node.IsArray()) {
+        for (std::size_t i = 0; i < node.items.size(); ++i) {
+            const std::size_t mark = pointer.size();
+            pointer += '/';
+            pointer += std::to_string(i);
+            if (const JsonNode* found = FindCsvSource(node.items[i], pointer)) return found;
+            pointer.resize(mark);
+        }
+    }
+    return nullptr;
+}
+
+// "document: /Series/Items/2: reason" as its pointer and reason.
+RenderAnswer DocumentErrorAnswer(std::string_view message) {
+    std::string prefix = std::string(kDocumentName) + ": ";
+    if (message.starts_with(prefix)) message.remove_prefix(prefix.size());
+    std::string_view path;
+    if (message.starts_with('/')) {
+        const std::size_t end = message.find(": ");
+        if (end != std::string_view::npos) {
+            path = message.substr(0, end);
+            message.remove_prefix(end + 2);
+        }
+    }
+    return ErrorAnswer(400, message, path);
+}
+
+}  // namespace
+
+std::string ParseRenderParameters(const std::vector<std::pair<std::string, std::string>>& query,
+                                  RenderParameters& parameters) {
+    for (const auto& [name, value] : query) {
+        if (name == "format") {
+            bool known = false;
+            for (const Format& format : kFormats) known = known || format.name == value;
+            if (!known) return "format: expected svg, png, pdf or xaml, found \"" + value.substr(0, 40) + "\"";
+            parameters.format = value;
+        } else if (name == "width" || name == "height") {
+            double size = 0;
+            if (!ParseNumber(value, size) || !(size > 0) || size > render::kMaxPictureSide)
+                return name + ": expected a number of pixels above 0 and at most " +
+                       std::to_string(render::kMaxPictureSide);
+            (name == "width" ? parameters.width : parameters.height) = size;
+        } else if (name == "scale") {
+            double scale = 0;
+            if (!ParseNumber(value, scale) || !(scale > 0) || scale > 64)
+                return "scale: expected a number above 0 and at most 64";
+            parameters.scale = scale;
+        } else if (name == "background") {
+            std::optional<int32_t> color;
+            if (!ParseBackground(value, color)) return "background: expected #RRGGBB, #AARRGGBB or transparent";
+            parameters.background = value;
+        }
+    }
+    return {};
+}
+
+std::string CanonicalParameters(const RenderParameters& p) {
+    auto number = [](const std::optional<double>& value) {
+        if (!value) return std::string("auto");
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *value);
+        return std::string(buffer, result.ptr);
+    };
+    return "format=" + p.format + "&width=" + number(p.width) + "&height=" + number(p.height) +
+           "&scale=" + number(p.scale) + "&background=" + p.background + "&fit=" + p.fit;
+}
+
+std::string_view ContentType(std::string_view format) {
+    for (const Format& f : kFormats)
+        if (f.name == format) return f.content_type;
+    return "application/octet-stream";
+}
+
+RenderAnswer ErrorAnswer(int status, std::string_view message, std::string_view path, std::size_t line,
+                         std::size_t column) {
+    nlohmann::ordered_json body;
+    body["error"] = message;
+    if (!path.empty()) body["path"] = path;
+    if (line > 0) {
+        body["line"] = line;
+        body["column"] = column;
+    }
+    // Replace, not throw: a message may quote bytes of the document that are not UTF-8.
+    return {status, "application/json", body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"};
+}
+
+RenderAnswer RenderDocument(std::string_view text, const RenderParameters& parameters, const DataAccess& data) {
+    try {
+        const document::Limits limits;
+        if (text.size() > limits.document_bytes)
+            return ErrorAnswer(413, "the document is larger than " + std::to_string(limits.document_bytes >> 20) + " MiB");
+        document::LoadedChart chart = [&] {
+            const JsonNode document = document::ParseJson(text, document::JsonLimits{limits.nesting_depth});
+            std::string pointer;
+            if (FindCsvSource(document, pointer))
+                throw document::DocumentError(std::string(kDocumentName) + ": " + pointer +
+                                              ": this server reads no files: give the data in the document");
+            document::Loader loader(std::string(kDocumentName), data.folder.value_or(std::filesystem::path()), limits);
+            return loader.Load(document);
+        }();
+        const markup::ElementPtr tree = chart.Markup();
+        if (parameters.format == "xaml") return {200, std::string(ContentType("xaml")), markup::ToXaml(*tree)};
+
+        render::RenderOptions options;
+        options.Width = parameters.width;
+        options.Height = parameters.height;
+        options.Scale = parameters.scale;
+        ParseBackground(parameters.background, options.Background);
+        options.Title = chart.Title();
+        options.Description = chart.Summary();
+        RenderAnswer answer{200, std::string(ContentType(parameters.format)), {}};
+        if (parameters.format == "svg") {
+            answer.body = render::RenderSvg(*tree, options);
+        } else {
+            const std::vector<std::uint8_t> bytes =
+                parameters.format == "pdf" ? render::RenderPdf(*tree, options) : render::RenderPng(*tree, options);
+            answer.body.assign(bytes.begin(), bytes.end());
+        }
+        return answer;
+    } catch (const document::JsonSyntaxError& error) {
+        return ErrorAnswer(400, error.message, {}, error.line, error.column);
+    } catch (const document::DocumentError& error) {
+        return DocumentErrorAnswer(error.what());
+    } catch (const document::CsvError& error) {
+        return ErrorAnswer(400, error.what());
+    } catch (const RuntimeError& error) {
+        return ErrorAnswer(422, "run-time error " + std::to_string(error.Number()) + ": " + error.what() +
+                                    " (while building the chart)");
+    } catch (const markup::MarkupError& error) {
+        return ErrorAnswer(422, std::string(error.what()) + " (while building the chart)");
+    } catch (const render::RenderError& error) {
+        return ErrorAnswer(422, std::string("cannot draw the chart: ") + error.what());
+    } catch (const std::bad_alloc&) {
+        RenderAnswer answer = ErrorAnswer(422, "the chart needs more memory than a render may use");
+        answer.retire = true;
+        return answer;
+    }
+}
+
+}  // namespace plotwick::server

@@ -1,0 +1,182 @@
+// The render workers: the time budget, the bounded queue, graceful shutdown, and the real command
+// stopped by its signals.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <regex>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "http_client.hpp"
+#include "running_server.hpp"
+
+namespace plotwick::server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kPie =
+    R"({"Chart": "CChartPie", "Slices": {"Items": [{"Caption": "Rent", "Percent": 45}, {"Caption": "Food", "Percent": 55}]}})";
+
+// A legal document that takes the renderer seconds: a hundred thousand slices, each in the legend.
+std::string SlowDocument() {
+    std::string items;
+    for (int i = 0; i < 100'000; ++i) items += std::string(i ? "," : "") + R"({"Percent":0.001})";
+    return R"({"Chart":"CChartPie","Slices":{"Items":[)" + items + "]}}";
+}
+
+ServeOptions SlowOptions() {
+    ServeOptions options = TestOptions();
+    options.body_bytes = 8 << 20;
+    options.request_timeout = 10s;
+    return options;
+}
+
+uint64_t Metric(uint16_t port, const std::string& name) {
+    const std::string text = Client(port).Get("/metrics").body;
+    const std::size_t at = text.find("\n" + name + " ");
+    return at == std::string::npos ? 0 : std::stoull(text.substr(at + name.size() + 2));
+}
+
+// Waits until the metric reaches the value, for at most a few seconds.
+bool AwaitMetric(uint16_t port, const std::string& name, uint64_t value) {
+    for (int i = 0; i < 500; ++i) {
+        if (Metric(port, name) == value) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+TEST(RenderPool, ARenderOverItsBudgetIsStoppedAndItsWorkerReplaced) {
+    ServeOptions options = SlowOptions();
+    options.render_budget = 100ms;
+    options.jobs = 1;
+    RunningServer server(options);
+    Client client(server.Port());
+    const auto started = std::chrono::steady_clock::now();
+    const Response slow = client.Post("/render?format=png", SlowDocument());
+    EXPECT_EQ(slow.status, 504) << slow.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_EQ(nlohmann::json::parse(slow.body).at("error"), "the render took longer than its budget of 100 ms");
+    // The one worker was replaced: the next request is drawn.
+    EXPECT_EQ(client.Post("/render?format=png", std::string(kPie)).status, 200);
+    EXPECT_EQ(Metric(server.Port(), "plotwick_render_timeouts_total"), 1u);
+    EXPECT_EQ(Metric(server.Port(), "plotwick_render_worker_restarts_total"), 1u);
+}
+
+TEST(RenderPool, AFullQueueAnswersServiceUnavailableWithRetryAfter) {
+    ServeOptions options = SlowOptions();
+    options.render_budget = 5s;
+    options.jobs = 1;
+    options.queue_length = 1;
+    RunningServer server(options);
+    const std::string slow = SlowDocument();
+    auto in_flight = std::async(std::launch::async, [&] { return Client(server.Port()).Post("/render", slow).status; });
+    ASSERT_TRUE(AwaitMetric(server.Port(), "plotwick_renders_in_flight", 1));
+    auto queued = std::async(std::launch::async, [&] { return Client(server.Port()).Post("/render", std::string(kPie)).status; });
+    ASSERT_TRUE(AwaitMetric(server.Port(), "plotwick_render_queue_length", 1));
+
+    const Response refused = Client(server.Port()).Post("/render", std::string(kPie));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.Header("retry-after"), "1");
+    EXPECT_EQ(nlohmann::json::parse(refused.body).at("error"), "the render queue is full: try again");
+    // Requests that need no worker are still answered at once.
+    EXPECT_EQ(Client(server.Port()).Get("/health").status, 200);
+    // The hundred thousand slices make a legend taller than a picture may be (422), found within
+    // the budget unless the build is a slow one (504).
+    const int first = in_flight.get();
+    EXPECT_TRUE(first == 422 || first == 504) << first;
+    EXPECT_EQ(queued.get(), 200);
+}
+
+TEST(RenderPool, ShutdownFinishesWhatIsInFlightThenStopsAccepting) {
+    ServeOptions options = SlowOptions();
+    options.jobs = 1;
+    options.render_budget = 60s;  // long enough for the slow document in a sanitizer build
+    auto server = std::make_unique<RunningServer>(options);
+    const uint16_t port = server->Port();
+    const std::string slow = SlowDocument();
+    auto in_flight = std::async(std::launch::async, [&] { return Client(port).Post("/render", slow); });
+    ASSERT_TRUE(AwaitMetric(port, "plotwick_renders_in_flight", 1));
+    Client idle(port);  // a keep-alive connection between requests is closed at once
+    server->Stop();     // returns once the render in flight has been answered
+    const Response answered = in_flight.get();
+    EXPECT_EQ(answered.status, 422) << answered.body;  // the worker's own answer, not a cut connection
+    EXPECT_EQ(answered.Header("connection"), "close");
+    EXPECT_TRUE(idle.ClosedWithin(1s));
+    EXPECT_THROW(Client{port}, std::exception);
+}
+
+// The command's stderr line "serving on http://127.0.0.1:PORT/": its port.
+uint16_t ReadPort(std::FILE* err) {
+    char line[512];
+    const std::regex pattern(R"(serving on http://127\.0\.0\.1:(\d+)/)");
+    while (std::fgets(line, sizeof line, err)) {
+        std::cmatch match;
+        if (std::regex_search(line, match, pattern)) return static_cast<uint16_t>(std::stoi(match[1]));
+    }
+    return 0;
+}
+
+TEST(ServeCommand, StopsGracefullyOnSigtermAndSigint) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        int err_pipe[2];
+        ASSERT_EQ(::pipe(err_pipe), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(err_pipe[1], 2);
+            ::close(err_pipe[0]);
+            ::execl(PLOTWICK_COMMAND, PLOTWICK_COMMAND, "serve", "--listen", "127.0.0.1:0", "--jobs", "2",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err_pipe[1]);
+        std::FILE* err = ::fdopen(err_pipe[0], "r");
+        const uint16_t port = ReadPort(err);
+        ASSERT_NE(port, 0);
+        Client client(port);
+        const Response response = client.Post("/render?format=png", std::string(kPie));
+        EXPECT_EQ(response.status, 200);
+        // The worker processes are the command's own, in a process group of their own.
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(client.ClosedWithin(1s));
+        std::fclose(err);
+    }
+}
+
+TEST(ServeCommand, RefusesAnAddressItCannotUse) {
+    struct Case {
+        const char* listen;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "--listen: expected ADDRESS:PORT"},
+        {"localhost:8080", "not an IP address"},
+        {"127.0.0.1:99999", "--listen: expected ADDRESS:PORT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listen);
+        const std::string command = std::string(PLOTWICK_COMMAND) + " serve --listen " + c.listen + " 2>&1";
+        std::FILE* out = ::popen(command.c_str(), "r");
+        std::string text;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        const int status = ::pclose(out);
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(text.find(c.error), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace plotwick::server::testing
