@@ -86,6 +86,33 @@ BENCHMARK_CAPTURE(ShapeColdCaptions, captions_10000_trimmed, 10000, false, 3.0)-
 BENCHMARK_CAPTURE(ShapeColdCaptions, captions_10000_trimmed_layouts_only, 10000, true, 3.0)
     ->Unit(benchmark::kMillisecond);
 
+// Shapes 20,000 captions in `sizes` font sizes, cycling through them, each text new to the cache:
+// every size is a face of its own, which the measurer keeps while there are no more than its
+// limit (target: under 1 s for 300 sizes, whole or fractional).
+void ShapeTextsInManySizes(benchmark::State& state, int32_t sizes, double step) {
+    constexpr int32_t kTexts = 20'000;
+    render::TextStyle style;
+    style.Family = "DejaVu Sans";
+    render::TextRequest request;
+    request.Style = &style;
+    ShapeOnce();
+    std::vector<std::string> captions;
+    for (int32_t i = 0; i < kTexts; ++i) captions.push_back(std::string("Q").append(std::to_string(i)));
+    for (auto _ : state) {
+        render::details::ForgetThreadTexts();
+        for (int32_t i = 0; i < kTexts; ++i) {
+            style.Size = 8 + (i % sizes) * step;
+            request.Text = captions[static_cast<std::size_t>(i)];
+            benchmark::DoNotOptimize(render::details::ThreadTextMeasurer().Shape(request));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_2, 2, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_300, 300, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_300_fractional, 300, 0.037)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_2000_fractional, 2000, 0.0051)->Unit(benchmark::kMillisecond);
+
 ElementPtr DefaultPie(int32_t slices) {
     auto pie = plotwick::CChartPie::Create();
     pie->Title()->Caption("Monthly budget");

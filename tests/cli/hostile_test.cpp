@@ -54,6 +54,12 @@ void WriteLarge(const std::filesystem::path& path, std::string_view head, std::s
 
 const char* const kPie = R"({"Chart": "CChartPie", "Slices": {"Items": [{"Percent": 100}]}})";
 
+// A XAML picture of the elements on a white 640 px wide page.
+std::string XamlOf(const std::string& elements) {
+    return R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" Width="640" Height="80" )"
+           R"(Background="#FFFFFFFF">)" + elements + "</Border>";
+}
+
 // A line chart of one series from columns 0 and 1 of the CSV file.
 std::string LineFrom(const std::string& csv) {
     return R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": ")" + csv + R"(", "X": 0, "Y": 1}}]}})";
@@ -117,6 +123,33 @@ const Hostile kHostile[] = {
      {"check", "deep.xaml"}, 1, "deep.xaml: elements nested deeper than 256 levels"},
     {"XamlOfAMillionOpenElements", [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 1'000'000)); },
      {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 8000000: Start-end tags mismatch"},
+
+    // Texts.
+    {"XamlTextOfAMillionBytesOfCombiningMarks",
+     [](const TempDir& dir) { dir.Write("marks.xaml", XamlOf(R"(<TextBlock Text="a)" + Repeat("\xCC\x81", 500'000) + R"("/>)")); },
+     {"render", "marks.xaml", "-o", "marks.svg"}, 0, "", {10, 512}},
+    {"XamlFontFamilyOf120000Families",
+     [](const TempDir& dir) {
+         std::string families;
+         for (int i = 0; i < 120'000; ++i) families += (i ? ",F" : "F") + std::to_string(i);
+         dir.Write("families.xaml", XamlOf(R"(<TextBlock Text="Sales" FontFamily=")" + families + R"("/>)"));
+     },
+     {"render", "families.xaml", "-o", "families.svg"}, 0, "", {10, 512}},
+    {"XamlLineWiderThanPangoCanMeasure",
+     [](const TempDir& dir) {
+         dir.Write("wide.xaml", XamlOf(R"(<TextBlock FontSize="18.7" Text=")" + Repeat("W", 250'000) + R"("/>)"));
+     },
+     {"render", "wide.xaml", "-o", "wide.svg"}, 1,
+     "wide.xaml: cannot draw the chart: Border/TextBlock[0]: a line of its text would be 4622314 px wide, more than "
+     "the 1048576 px a line may measure"},
+    {"XamlOf20000TextsIn300Sizes",
+     [](const TempDir& dir) {
+         std::string texts;
+         for (int i = 0; i < 20'000; ++i)
+             texts += R"(<TextBlock Text="Q)" + std::to_string(i) + R"(" FontSize=")" + std::to_string(8 + (i % 300) * 0.37) + R"("/>)";
+         dir.Write("sizes.xaml", XamlOf("<Canvas>" + texts + "</Canvas>"));
+     },
+     {"render", "sizes.xaml", "-o", "sizes.svg"}, 0, "", {10, 512}},
 };
 
 void PrintTo(const Hostile& row, std::ostream* out) { *out << row.name; }

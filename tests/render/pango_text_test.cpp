@@ -7,7 +7,12 @@
 #include <limits>
 #include <string>
 
+#include <pango/pangocairo.h>
+
+#include <vector>
+
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/render/render.hpp>
 #include <plotwick/render/details/cairo_text.hpp>
 #include <plotwick/render/details/pango_text.hpp>
 #include <plotwick/render/details/scene.hpp>
@@ -213,6 +218,115 @@ TEST(PangoTextCaches, FacesAreBoundedAndOutliveTheCache) {
     const auto again = Shape("Hg", Font("DejaVu Sans", 20, 700));  // a new face for a new weight
     EXPECT_GT(again->Width, 0);
     EXPECT_EQ(Shape("Hg", Font("DejaVu Sans", 20))->Baseline, early->Baseline);
+}
+
+}  // namespace
+}  // namespace plotwick::render::details
+
+namespace plotwick::render::details {
+namespace {
+
+std::string Repeat(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A paragraph too wide for pango's units is wrapped a piece at a time: the lines come out as one
+// pango layout of the whole paragraph breaks them, where one can still measure it.
+TEST(PangoTextLimits, LongParagraphsWrapAsOneLayoutBreaksThem) {
+    const TextStyle font = Font("DejaVu Sans", 12);
+    std::string paragraph;
+    for (int i = 0; paragraph.size() < 100'000; ++i)
+        paragraph += (i % 7 == 3 ? "Überlänge_ohne_Pause_" : "word ") + std::to_string(i * 7919 % 1000) + ' ';
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("en"));
+    PangoFontDescription* description = pango_font_description_from_string("DejaVu Sans");
+    pango_font_description_set_absolute_size(description, 12 * PANGO_SCALE);
+    for (const int32_t wrapping : {markup::TextWrapping_Wrap, markup::TextWrapping_WrapWithOverflow}) {
+        for (const double width : {90.0, 333.0}) {
+            SCOPED_TRACE(std::to_string(wrapping) + " at " + std::to_string(width));
+            PangoLayout* layout = pango_layout_new(context);
+            pango_layout_set_font_description(layout, description);
+            pango_layout_set_text(layout, paragraph.data(), static_cast<int>(paragraph.size()));
+            pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+            pango_layout_set_wrap(layout, wrapping == markup::TextWrapping_Wrap ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+            std::vector<std::string> expected;
+            for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+                const auto* line = static_cast<PangoLayoutLine*>(l->data);
+                std::string text = paragraph.substr(static_cast<std::size_t>(line->start_index),
+                                                    static_cast<std::size_t>(line->length));
+                while (!text.empty() && text.back() == ' ') text.pop_back();
+                expected.push_back(text);
+            }
+            g_object_unref(layout);
+            const auto shaped = Shape(paragraph, font, width, wrapping);
+            ASSERT_EQ(shaped->Lines.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(shaped->Lines[i].Text, expected[i]) << "line " << i;
+        }
+    }
+    pango_font_description_free(description);
+    g_object_unref(context);
+    g_object_unref(map);
+}
+
+// Past 2^21 px a line overflows pango's units and would come back narrower than it is, its glyphs
+// drawn over each other: such a line is refused, and measured right where it is only measured.
+TEST(PangoTextLimits, ALineTooWideForPangosUnitsIsRefusedNotWrappedAround) {
+    const TextStyle font = Font("DejaVu Sans", 18.7);
+    const std::string ten = Repeat("W", 10'000);
+    const double ten_width = Shape(ten, font)->Width;
+    // The last width that fits, beside the first that does not.
+    const std::string fits = Repeat(ten, 5), too_wide = Repeat(ten, 25);
+    EXPECT_NEAR(Shape(fits, font)->Width, 5 * ten_width, 1);
+    try {
+        Shape(too_wide, font);
+        FAIL() << "a line of " << 25 * ten_width << " px was measured";
+    } catch (const RenderError& e) {
+        EXPECT_NE(std::string(e.what()).find("px wide, more than the 1048576 px a line may measure"), std::string::npos)
+            << e.what();
+    }
+    // Wrapped at a width, its lines fit; measured for the width it would like, it is as wide as it is.
+    const auto wrapped = Shape(too_wide, font, 640, markup::TextWrapping_Wrap);
+    ASSERT_GT(wrapped->Lines.size(), 1000u);
+    for (const TextLine& line : wrapped->Lines) ASSERT_LE(line.Width, 640);
+    EXPECT_NEAR(Shape(too_wide, font, kUnbounded, markup::TextWrapping_Wrap)->Width, 25 * ten_width, 2);
+}
+
+TEST(PangoTextLimits, MarksPastTheBoundOnOneCharacterAreLeftOut) {
+    const TextStyle font = Font("DejaVu Sans", 12);
+    const std::string acute = "\xCC\x81", joiner = "\xE2\x80\x8D";
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"e" + acute + " caf" + "e" + acute, "e" + acute + " caf" + "e" + acute},
+        {"a" + Repeat(acute, kMaxMarks), "a" + Repeat(acute, kMaxMarks)},
+        {"a" + Repeat(acute, kMaxMarks + 1) + "b", "a" + Repeat(acute, kMaxMarks) + "b"},
+        {"a" + Repeat(acute, 40'000) + "b" + acute, "a" + Repeat(acute, kMaxMarks) + "b" + acute},
+        {"x" + Repeat(acute + joiner, 100), "x" + Repeat(acute + joiner, kMaxMarks / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const auto shaped = Shape(c.text, font);
+        ASSERT_EQ(shaped->Lines.size(), 1u);
+        EXPECT_EQ(shaped->Lines[0].Text, c.shown);
+    }
+}
+
+// A family list is tried only up to its bound: a family after it is never looked for.
+TEST(PangoTextLimits, AFamilyListIsTriedUpToItsBound) {
+    std::string missing;
+    for (std::size_t i = 0; i + 1 < kMaxFamilies; ++i) missing += "No Such Family " + std::to_string(i) + ",";
+    EXPECT_EQ(Shape("Q1", Font((missing + "DejaVu Serif").c_str()))->MeasuredFamily, "DejaVu Serif");
+    EXPECT_NE(Shape("Q1", Font((missing + "Another Missing,DejaVu Serif").c_str()))->MeasuredFamily, "DejaVu Serif");
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ HbShaper::~HbShaper() {
     hb_font_destroy(font_);
 }
 
+HbShaper::Kind& HbShaper::KindOf(uint32_t c) {
+    if (c < 0x250) {
+        if (c >= kinds_.size()) kinds_.resize(c + 1, Kind::Unknown);
+        return kinds_[c];
+    }
+    for (auto& [code, kind] : other_kinds_)
+        if (code == c) return kind;
+    return other_kinds_.emplace_back(c, Kind::Unknown).second;
+}
+
 bool HbShaper::Simple(std::string_view text, bool& latin) {
     latin = false;
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
@@ -42,8 +52,7 @@ bool HbShaper::Simple(std::string_view text, bool& latin) {
         if (!decoded.valid || !SimpleCodePoint(c)) return false;
         at += decoded.length;
         // Asking about coverage may cost a lookup in the text system: each character's answer is kept.
-        if (c >= kinds_.size()) kinds_.resize(c + 1, Kind::Unknown);
-        Kind& kind = kinds_[c];
+        Kind& kind = KindOf(c);
         if (kind == Kind::Unknown) {
             // The font the text system would choose must be this one, and it must have the glyph.
             hb_codepoint_t glyph = 0;

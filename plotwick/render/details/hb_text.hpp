@@ -98,7 +98,9 @@ private:
 
     // What the font does with a simple character: the font's choice and the script it is in.
     enum class Kind : uint8_t { Unknown, Missing, Common, Latin };
-    std::vector<Kind> kinds_;  // by code point
+    Kind& KindOf(uint32_t c);
+    std::vector<Kind> kinds_;  // by code point, for the Latin letters and the signs before them
+    std::vector<std::pair<uint32_t, Kind>> other_kinds_;  // the punctuation and signs above them
 
     hb_font_t* font_ = nullptr;
     std::vector<hb_feature_t> features_;

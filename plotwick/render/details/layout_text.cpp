@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <plotwick/render/details/layout_box.hpp>
+#include <plotwick/render/render.hpp>  // RenderError
 
 namespace plotwick::render::details {
 namespace {
@@ -50,7 +51,11 @@ private:
         request.MaxWidth = WidthMatters() ? width : kInfinity;
         request.Wrapping = wrapping_;
         request.Trimming = trimming_;
-        shaped_ = measurer_.Shape(request);
+        try {
+            shaped_ = measurer_.Shape(request);
+        } catch (const RenderError& e) {
+            Fail(e.what());
+        }
         if (!shaped_) Fail("the text measurer returned no shaped text");
         shaped_for_ = request.MaxWidth;
     }

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/utf8.hpp>
 #include <plotwick/render/details/direct_faces.hpp>
 #include <plotwick/render/details/modules.hpp>
+#include <plotwick/render/details/text_measurer.hpp>
 #include <plotwick/render/details/text_painter.hpp>
 #include <plotwick/render/details/valid_utf8.hpp>
 
@@ -126,6 +128,26 @@ FontAnswer Answer(PangoFont* font, const std::string& family) {
     return answer;
 }
 
+// The text with at most kMaxMarks combining marks and joiners after each character.
+std::string BoundedMarks(std::string text) {
+    std::size_t marks = 0, kept = 0;
+    bool dropped = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const markup::DecodedCharacter c = markup::DecodeNext(text, at);
+        const bool extends = g_unichar_ismark(c.code_point) || c.code_point == 0x200C || c.code_point == 0x200D;
+        marks = extends ? marks + 1 : 0;
+        if (marks <= kMaxMarks) {
+            if (dropped) text.replace(kept, c.length, text, at, c.length);
+            kept += c.length;
+        } else {
+            dropped = true;
+        }
+        at += c.length;
+    }
+    text.resize(kept);
+    return text;
+}
+
 class PangoTextSystem final : public PangoText {
 public:
     PangoTextSystem() {
@@ -182,13 +204,13 @@ public:
         const bool wraps = wrapping != markup::TextWrapping_NoWrap;
         auto shaped = std::make_shared<PangoShapedText>();
         SetFaceMetrics(*shaped, style, face);
-        const std::string text = ValidUtf8(raw);
+        const std::string text = BoundedMarks(ValidUtf8(raw));
         for (std::string_view paragraph : Paragraphs(text)) {
             if (wraps && std::isfinite(max_width) && max_width >= 0)
-                for (std::string_view line : WrappedLines(face, paragraph, max_width, wrapping))
-                    AddLine(*shaped, face, line, max_width, trimming);
+                for (std::string_view line : WrappedLines(face, paragraph, max_width, wrapping, SizeUnits(style) / 1024.0))
+                    AddLine(*shaped, face, line, max_width, trimming, false);
             else
-                AddLine(*shaped, face, paragraph, max_width, trimming);
+                AddLine(*shaped, face, paragraph, max_width, trimming, wraps);
         }
         shaped->Height = static_cast<double>(shaped->Lines.size()) * shaped->LineHeight;
         return shaped;
@@ -200,6 +222,16 @@ private:
         pango_layout_set_font_description(layout.get(), face.description.get());
         pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
         return layout;
+    }
+
+    static int64_t WideUnits(PangoLayout* layout) {
+        int64_t units = 0;
+        for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+            for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+                const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(r->data)->glyphs;
+                for (int i = 0; i < glyphs->num_glyphs; ++i) units += glyphs->glyphs[i].geometry.width;
+            }
+        return units;
     }
 
     static double Width(PangoLayout* layout) {
@@ -221,29 +253,71 @@ private:
         return out;
     }
 
-    // The lines pango breaks a paragraph into at that width, without their trailing blanks.
+    // The lines pango breaks a paragraph into at that width, without their trailing blanks. A
+    // paragraph too wide for pango's units is wrapped a piece at a time: pango breaks lines from
+    // the first on, so every line of a piece but its last (which the piece's end may have cut)
+    // is the line the whole paragraph would have, and the next piece starts where that last
+    // line started.
     std::vector<std::string_view> WrappedLines(const PangoFace& face, std::string_view paragraph, double max_width,
-                                               int32_t wrapping) {
-        auto layout = NewLayout(face, paragraph);
-        pango_layout_set_width(layout.get(), static_cast<int>(std::min(max_width, 1e6) * PANGO_SCALE));
-        // Wrap breaks inside a word that does not fit; WrapWithOverflow lets it stand out.
-        pango_layout_set_wrap(layout.get(),
-                              wrapping == markup::TextWrapping_Wrap ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+                                               int32_t wrapping, double size) {
+        // Pango looks for each line's break in what is left of its text, which costs time with
+        // the square of a long paragraph: a piece holds some sixteen lines of characters a
+        // quarter of the size wide, within what its units can measure.
+        const double most = kMaxLineWidth / (4 * size), lines = 16 * 4 * std::min(max_width, 1e6) / size;
+        const std::size_t piece_bytes = static_cast<std::size_t>(std::clamp(lines, 256.0, std::max(256.0, most)));
         std::vector<std::string_view> out;
-        for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next) {
-            const auto* line = static_cast<PangoLayoutLine*>(l->data);
-            std::string_view piece = paragraph.substr(static_cast<std::size_t>(line->start_index),
-                                                      static_cast<std::size_t>(line->length));
-            while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) piece.remove_suffix(1);
-            out.push_back(piece);
+        std::size_t start = 0, bytes = piece_bytes;
+        for (;;) {
+            const std::string_view rest = paragraph.substr(start);
+            const bool last = rest.size() <= bytes;
+            std::size_t end = last ? rest.size() : bytes;
+            while (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) ++end;
+            const std::string_view piece = rest.substr(0, end);
+            auto layout = NewLayout(face, piece);
+            pango_layout_set_width(layout.get(), static_cast<int>(std::min(max_width, 1e6) * PANGO_SCALE));
+            // Wrap breaks inside a word that does not fit; WrapWithOverflow lets it stand out.
+            pango_layout_set_wrap(layout.get(),
+                                  wrapping == markup::TextWrapping_Wrap ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+            std::vector<std::pair<std::size_t, std::size_t>> lines;  // start and length in the piece
+            for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next) {
+                const auto* line = static_cast<PangoLayoutLine*>(l->data);
+                lines.emplace_back(static_cast<std::size_t>(line->start_index), static_cast<std::size_t>(line->length));
+            }
+            if (!last && lines.size() < 2) {  // one line so far: a longer piece
+                bytes *= 2;
+                continue;
+            }
+            const std::size_t keep = last ? lines.size() : lines.size() - 1;
+            for (std::size_t i = 0; i < keep; ++i) {
+                std::string_view line = paragraph.substr(start + lines[i].first, lines[i].second);
+                while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+                out.push_back(line);
+            }
+            if (last) break;
+            start += lines.back().first;
+            bytes = piece_bytes;
         }
         if (out.empty()) out.emplace_back();
         return out;
     }
 
     void AddLine(PangoShapedText& shaped, const PangoFace& face, std::string_view text, double max_width,
-                 int32_t trimming) {
+                 int32_t trimming, bool measuring) {
         auto layout = NewLayout(face, text);
+        // Pango's own width of a line too wide for its units has overflowed: the glyphs' advances
+        // summed in 64 bits say how wide it is. Such a line cannot be drawn, but a text that
+        // wraps may be measured so, for the width it would like.
+        const double wide = static_cast<double>(WideUnits(layout.get())) / PANGO_SCALE;
+        if (wide > kMaxLineWidth) {
+            if (!measuring) {
+                shaped.Lines.push_back({std::string(text), wide});
+                CheckLineWidths(shaped);
+            }
+            shaped.Lines.push_back({std::string(text), wide});
+            shaped.Width = std::max(shaped.Width, wide);
+            shaped.layouts.push_back(std::move(layout));
+            return;
+        }
         double width = Width(layout.get());
         std::string shown(text);
         if (trimming != markup::TextTrimming_None && width > max_width) {

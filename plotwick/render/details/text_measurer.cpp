@@ -17,6 +17,7 @@
 #include <plotwick/render/details/modules.hpp>
 #include <plotwick/render/details/pango_text.hpp>
 #include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/render.hpp>
 
 namespace plotwick::render::details {
 
@@ -193,6 +194,7 @@ private:
             if (auto line = FastLine(*held, raw, max_width, wrapping, trimming)) {
                 SetFaceMetrics(*line, asked, *held);
                 line->Height = line->LineHeight;
+                CheckLineWidths(*line);
                 return line;
             }
         }

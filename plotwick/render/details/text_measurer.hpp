@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include <plotwick/markup/geometry.hpp>
+#include <plotwick/render/render.hpp>
 #include <plotwick/render/text.hpp>
 
 // The renderer's text measurer: shaped texts cached per thread, faces opened from the font
@@ -21,9 +23,24 @@ TextMeasurer& ThreadTextMeasurer();
 // faces beyond the limit go one at a time, the least recently used first.
 inline constexpr std::size_t kShapedTextLimit = 50'000;
 inline constexpr std::size_t kShapedTextBudget = std::size_t{32} << 20;
-inline constexpr std::size_t kFaceLimit = 256;
+inline constexpr std::size_t kFaceLimit = 1024;
 // A family list (comma-separated) is tried up to this many families.
 inline constexpr std::size_t kMaxFamilies = 16;
+// The widest line of text, in pixels: pango measures in 32-bit units of 1/1024 px, which a line
+// past 2^21 px overflows, so a wider line is refused (RenderError) well before that.
+inline constexpr double kMaxLineWidth = 1 << 20;
+// A character takes at most this many combining marks (and joiners); more are left out, as they
+// would only pile up on it, and shaping a cluster costs time with the square of its length.
+inline constexpr std::size_t kMaxMarks = 30;
+
+// RenderError when a line of the text is wider than kMaxLineWidth.
+inline void CheckLineWidths(const ShapedText& text) {
+    for (const TextLine& line : text.Lines)
+        if (!(line.Width <= kMaxLineWidth))
+            throw RenderError("a line of its text would be " + std::to_string(static_cast<long long>(line.Width)) +
+                              " px wide, more than the " + std::to_string(static_cast<long long>(kMaxLineWidth)) +
+                              " px a line may measure");
+}
 
 struct TextCacheUse {
     std::size_t shaped_texts = 0;
