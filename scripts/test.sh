@@ -15,7 +15,7 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOTWICK_SANITIZE=ON -DP
   -DPLOTWICK_BUILD_BENCHMARKS=OFF -DPLOTWICK_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-suppressions.txt" \
+  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-suppressions.txt":print_suppressions=0 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 
 # Thread tests under ThreadSanitizer: a build of the library and that one test program only.
