@@ -8,19 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <plotwick/document/csv.hpp>
-#include <plotwick/document/json_tree.hpp>
-#include <plotwick/document/loader.hpp>
+#include <plotwick/document/load.hpp>
 #include <plotwick/plotwick.hpp>
 #include <plotwick/render/render.hpp>
 
 namespace plotwick::server {
 namespace {
-
-using document::JsonNode;
-
-// How errors name a served document: it has no file name.
-constexpr std::string_view kDocumentName = "document";
 
 struct Format {
     std::string_view name, content_type;
@@ -53,46 +46,7 @@ bool ParseBackground(const std::string& text, std::optional<int32_t>& color) {
     return true;
 }
 
-// A served document reads no file: every CSV source is refused, wherever it stands.
-const JsonNode* FindCsvSource(const JsonNode& node, std::string& pointer) {
-    if (node.IsObject()) {
-        for (const auto& [name, value] : node.members) {
-            const std::size_t mark = pointer.size();
-            pointer += '/';
-            pointer += document::PointerSegment(name);
-            if (name == "Csv") return &value;
-            if (const JsonNode* found = FindCsvSource(value, pointer)) return found;
-            pointer.resize(mark);
-        }
-    } else if (node.IsArray()) {
-        for (std::size_t i = 0; i < node.items.size(); ++i) {
-            const std::size_t mark = pointer.size();
-            pointer += '/';
-            pointer += std::to_string(i);
-            if (const JsonNode* found = FindCsvSource(node.items[i], pointer)) return found;
-            pointer.resize(mark);
-        }
-    }
-    return nullptr;
-}
-
-// "document: /Series/Items/2: reason" as its pointer and reason.
-RenderAnswer DocumentErrorAnswer(std::string_view message) {
-    std::string prefix = std::string(kDocumentName) + ": ";
-    if (message.starts_with(prefix)) message.remove_prefix(prefix.size());
-    std::string_view path;
-    if (message.starts_with('/')) {
-        const std::size_t end = message.find(": ");
-        if (end != std::string_view::npos) {
-            path = message.substr(0, end);
-            message.remove_prefix(end + 2);
-        }
-    }
-    return ErrorAnswer(400, message, path);
-}
-
 }  // namespace
-
 std::string ParseRenderParameters(const std::vector<std::pair<std::string, std::string>>& query,
                                   RenderParameters& parameters) {
     for (const auto& [name, value] : query) {
@@ -153,18 +107,12 @@ RenderAnswer ErrorAnswer(int status, std::string_view message, std::string_view 
 
 RenderAnswer RenderDocument(std::string_view text, const RenderParameters& parameters, const DataAccess& data) {
     try {
-        const document::Limits limits;
-        if (text.size() > limits.document_bytes)
-            return ErrorAnswer(413, "the document is larger than " + std::to_string(limits.document_bytes >> 20) + " MiB");
-        document::LoadedChart chart = [&] {
-            const JsonNode document = document::ParseJson(text, document::JsonLimits{limits.nesting_depth});
-            std::string pointer;
-            if (FindCsvSource(document, pointer))
-                throw document::DocumentError(std::string(kDocumentName) + ": " + pointer +
-                                              ": this server reads no files: give the data in the document");
-            document::Loader loader(std::string(kDocumentName), data.folder.value_or(std::filesystem::path()), limits);
-            return loader.Load(document);
-        }();
+        document::LoadOptions load;
+        load.data = data.source;
+        if (text.size() > load.limits.document_bytes)
+            return ErrorAnswer(413, "the document is larger than " + std::to_string(load.limits.document_bytes >> 20) +
+                                        " MiB");
+        const document::LoadedChart chart = document::Load(text, load);
         const markup::ElementPtr tree = chart.Markup();
         if (parameters.format == "xaml") return {200, std::string(ContentType("xaml")), markup::ToXaml(*tree)};
 
@@ -184,12 +132,11 @@ RenderAnswer RenderDocument(std::string_view text, const RenderParameters& param
             answer.body.assign(bytes.begin(), bytes.end());
         }
         return answer;
-    } catch (const document::JsonSyntaxError& error) {
-        return ErrorAnswer(400, error.message, {}, error.line, error.column);
     } catch (const document::DocumentError& error) {
-        return DocumentErrorAnswer(error.what());
-    } catch (const document::CsvError& error) {
-        return ErrorAnswer(400, error.what());
+        // A document the chart refuses is well-formed and understood: 422; every other fault is
+        // the document's own: 400.
+        return ErrorAnswer(error.Kind() == document::ErrorKind::Chart ? 422 : 400, error.Reason(), error.Pointer(),
+                           error.Line(), error.Column());
     } catch (const RuntimeError& error) {
         return ErrorAnswer(422, "run-time error " + std::to_string(error.Number()) + ": " + error.what() +
                                     " (while building the chart)");

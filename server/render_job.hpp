@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <plotwick/document/data_source.hpp>
 
 // What one render request asks for, and the answer a render worker gives: the whole road from a
 // document's text to a picture or a JSON error, the same in a worker process and in process.
@@ -34,7 +37,7 @@ std::string_view ContentType(std::string_view format);
 
 // Where a served document may read CSV data: nowhere, or files inside one folder.
 struct DataAccess {
-    std::optional<std::filesystem::path> folder;
+    std::shared_ptr<const document::DataSource> source = document::DataSource::None();
 };
 
 // A status, its content type and body; errors are JSON objects with "error" and, where known,

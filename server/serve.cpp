@@ -462,7 +462,7 @@ Server::Impl::Impl(ServeOptions given) : options(std::move(given)) {
     if (ec)
         throw ServeError("cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " + ec.message());
 
-    schema = document::DocumentSchema().dump(2) + "\n";
+    schema = document::DocumentSchema();
     schema_tag = details::EntityTag({schema});
 
     details::PoolOptions pool_options;

@@ -79,7 +79,11 @@ std::optional<int> RunWorkerIfAsked(int argc, char** argv) {
     }
 #endif
     DataAccess data;
-    if (argc >= 6) data.folder = argv[5];
+    try {
+        if (argc >= 6) data.source = document::DataSource::Folder(argv[5]);
+    } catch (const document::DataSourceError&) {
+        return 2;  // the server checked the folder; it went away since
+    }
     return RunWorker(static_cast<int>(fd), data);
 }
 

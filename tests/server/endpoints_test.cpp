@@ -128,11 +128,11 @@ TEST_F(Endpoints, BadRequestsAreJsonErrorsWithTheirStatusAndPlace) {
     const Case cases[] = {
         {"syntax error", http::verb::post, "/render", "{\n  \"Chart\": \"CChartPie\",\n  oops\n}", 400, "", "", 3, 3},
         {"unknown member", http::verb::post, "/render", R"({"Chart": "CChartPie", "Diameter": 3})", 400,
-         "unknown member of CChartPie (did you mean \"DiameterPx\"?)", "/Diameter"},
+         "unknown member of CChartPie (did you mean \"DiameterPx\"?)", "/Diameter", 1, 36},
         {"refused by the chart", http::verb::post, "/render", R"({"Chart": "CChartPie"})", 422, "run-time error 91", ""},
         {"reads a file", http::verb::post, "/render",
          R"({"Chart": "CChartPie", "Slices": {"Items": {"Csv": "/etc/passwd", "Percent": "a"}}})", 400,
-         "this server reads no files", "/Slices/Items/Csv"},
+         "/etc/passwd: data files cannot be read here", "/Slices/Items/Csv", 1, 52},
         {"no document", http::verb::get, "/render?format=png", "", 400, "no document", ""},
         {"doc and doc64", http::verb::get, "/render?doc=1&doc64=MQ", "", 400, "give doc or doc64, not both", ""},
         {"doc in a POST", http::verb::post, "/render?doc=1", "{}", 400, "doc: a POST gives the document as its body", ""},
