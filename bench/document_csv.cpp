@@ -41,6 +41,22 @@ void ReadCsvNumbers(benchmark::State& state) {
 }
 BENCHMARK(ReadCsvNumbers)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// The pass a line series takes: both columns of every row as numbers, in one pass over the text.
+void ReadCsvColumns(benchmark::State& state) {
+    const auto rows = static_cast<int>(state.range(0));
+    const std::string text = LineCsv(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        plotwick::document::CsvFile csv = plotwick::document::CsvFile::FromText(text, "line.csv");
+        state.ResumeTiming();
+        csv.WantNumbers(1);
+        benchmark::DoNotOptimize(csv.Numbers(0).data());
+        benchmark::DoNotOptimize(csv.Numbers(1).data());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(ReadCsvColumns)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // The whole document route: the file read, parsed and added point by point to a series.
 void LoadLineDocument(benchmark::State& state) {
     const auto rows = static_cast<int>(state.range(0));

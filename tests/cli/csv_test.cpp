@@ -1,6 +1,7 @@
 // CSV sources and dates: the CSV reader and the date parser on their own, and CSV documents
 // against the same documents written inline.
 
+#include <charconv>  // std::to_chars
 #include <cmath>
 #include <string>
 
@@ -110,6 +111,59 @@ TEST(CsvFileTest, PlainDecimalsRoundLikeFromChars) {
         double read = 0;
         csv.ForEachRow(std::vector<std::size_t>{0}, [&](std::span<const CsvCell> cells) { read = csv.Number(cells[0], 0); });
         EXPECT_EQ(read, std::strtod(text, nullptr));
+    }
+}
+
+// Numbers reads several columns in one pass with a quick route for plain decimals; row by row
+// through ForEachRow and Number must give the same values, or the same first error.
+TEST(CsvFileTest, NumbersGiveWhatEachRowGives) {
+    const char* texts[] = {
+        "a,b,c\n1,2,3\n4.5,-6,7.25\n",
+        "a,b,c\r\n1,2,3\r\n\r\n-0,0.000001,123456789012345\r\n",
+        "a,b,c\n\"1\",\"2\",3\n\"x\ny\",5,6\n",  // quoted fields, a line break inside one
+        "a,b,c\n 7 ,+3,1e3\n2024-01-01,2024-01-02T12:00,1234567890123456789\n",
+        "a,b,c\n1,2,3\n4,5\n",            // a short row
+        "a,b,c\n1,2,3\nx,5,6\n",          // a bad cell in the first column
+        "a,b,c\n1,2,abc\n4\n",            // a bad cell before a short row: the short row is not reached
+        "a,b,c\n1,-,.5\n",                 // a lone sign, a fraction without an integer part
+        "a,b,c\n99999999999999.99,9999999999999.999,999999999999999\n",  // 16 digits are too many to divide
+        "a,b,c\n1.,2,3\n",                 // a point without a fraction
+        "a,b,c\n1,2,3,\"extra\",4\n5,6,7\n",  // more fields than the header, one quoted
+        "a,b,c\n1,2,3",                     // no final line break
+        "a,b,c\n1,\"2\"x,3\n",           // text after a closing quote
+        "a,b,c\n1,2\"x,3\n",              // a quote inside a field
+    };
+    const std::vector<std::vector<std::size_t>> column_sets = {{0, 1, 2}, {2}, {0, 2}, {1}};
+    for (const char* text : texts) {
+        for (const auto& columns : column_sets) {
+            SCOPED_TRACE(std::string(text) + " columns " + std::to_string(columns.size()) + " from " + std::to_string(columns[0]));
+            // Every bit of each value: the shortest text that reads back to it, and its sign.
+            const auto shown = [](double value) {
+                char buffer[32];
+                return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr) + " ";
+            };
+            std::string each_row, numbers;
+            try {
+                const CsvFile csv = CsvFile::FromText(text, "t.csv");
+                std::vector<std::vector<double>> values(columns.size());
+                csv.ForEachRow(columns, [&](std::span<const CsvCell> cells) {
+                    for (std::size_t i = 0; i < cells.size(); ++i) values[i].push_back(csv.Number(cells[i], columns[i]));
+                });
+                for (const auto& column : values)
+                    for (double value : column) each_row += shown(value);
+            } catch (const CsvError& error) {
+                each_row = error.what();
+            }
+            try {
+                CsvFile csv = CsvFile::FromText(text, "t.csv");
+                for (std::size_t column : columns) csv.WantNumbers(column);
+                for (std::size_t column : columns)
+                    for (double value : csv.Numbers(column)) numbers += shown(value);
+            } catch (const CsvError& error) {
+                numbers = error.what();
+            }
+            EXPECT_EQ(numbers, each_row);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <plotwick/document/details/csv.hpp>
 
 #include <algorithm>
+#include <bit>  // std::countr_zero, std::endian
 #include <charconv>  // std::from_chars
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,74 @@ std::optional<double> SimpleDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
+// The digits of a number eight at a time (the text is little-endian bytes, the first character
+// the lowest byte), after Lemire's fast_float: which of eight bytes are digits, and their value.
+static_assert(std::endian::native == std::endian::little, "the digit reading takes the first character as the lowest byte");
+
+uint64_t Load8(const char* p) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    return chunk;
+}
+
+// How many of the eight bytes are digits before the first that is not. A byte's flag is exact
+// while the bytes before it are digits, which neither carry nor borrow; later flags may be off.
+std::size_t DigitRun(uint64_t chunk) {
+    const uint64_t flags = ((chunk + 0x4646464646464646) | (chunk - 0x3030303030303030)) & 0x8080808080808080;
+    return flags ? static_cast<std::size_t>(std::countr_zero(flags)) / 8 : 8;
+}
+
+// The value of the first n (1 to 8) bytes as decimal digits: shifted so that the bytes before
+// them read as leading zeros, then combined in pairs, fours and eights by multiplications.
+uint64_t DigitsValue(uint64_t chunk, std::size_t n) {
+    uint64_t value = (chunk - 0x3030303030303030) << (8 * (8 - n));
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+             (((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<uint32_t>(value);
+}
+
+// SimpleDecimal's numbers read where they stand in the text, up to the comma or line break that
+// ends the field: the number of the common cell without finding the field's end first. nullopt,
+// with `pos` unmoved, for anything else, which the general reading takes. Reads up to 7 bytes
+// past the field's end, which the text's padding allows.
+std::optional<double> QuickDecimal(const char* text, std::size_t& pos) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const char* p = text + pos;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    // Unsigned arithmetic: more than 19 digits wrap harmlessly, as more than 15 are refused.
+    uint64_t digits = 0;
+    std::size_t count = 0;
+    const auto run = [&] {
+        std::size_t read = 0;
+        for (;;) {
+            const uint64_t chunk = Load8(p);
+            const std::size_t n = DigitRun(chunk);
+            if (n > 0) {
+                digits = digits * kScales[n] + DigitsValue(chunk, n);
+                p += n;
+                read += n;
+            }
+            if (n < 8 || count + read > 15) return read;
+        }
+    };
+    count = run();
+    std::size_t fraction = 0;
+    if (*p == '.') {
+        ++p;
+        fraction = run();
+        if (fraction == 0) return std::nullopt;
+        count += fraction;
+    }
+    if (count == 0 || count > 15 || (*p != ',' && *p != '\n' && *p != '\r')) return std::nullopt;
+    double value = static_cast<double>(digits);
+    if (fraction) value /= kPowersOfTen[fraction];
+    pos = static_cast<std::size_t>(p - text);
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 CsvFile::Bytes::~Bytes() {
@@ -76,11 +145,11 @@ CsvFile::CsvFile(Bytes bytes, std::size_t size, std::string name, const CsvLimit
 CsvFile CsvFile::Open(const DataFile& file, const CsvLimits& limits) {
     if (file.Size() > limits.file_bytes) throw CsvError(file.Name() + ": the file is larger than " + MiB(limits.file_bytes));
     const auto size = static_cast<std::size_t>(file.Size());
-    // Room for the file and its sentinel: anonymous pages, the file mapped over their start. The
-    // byte after the file is then either the zero tail of its last page or an anonymous page,
-    // both private, so the sentinel can be written there.
+    // Room for the file, its sentinel and padding: anonymous pages, the file mapped over their
+    // start. The bytes after the file are then the zero tail of its last page or anonymous pages,
+    // all private, so the sentinel can be written there.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t length = (size / page + 1) * page;
+    const std::size_t length = ((size + kPadding) / page + 1) * page;
     void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno));
     Bytes bytes(static_cast<char*>(base), length);
@@ -91,7 +160,7 @@ CsvFile CsvFile::Open(const DataFile& file, const CsvLimits& limits) {
 }
 
 CsvFile CsvFile::FromText(std::string_view text, std::string name, const CsvLimits& limits) {
-    Bytes bytes(new char[text.size() + 1], 0);
+    Bytes bytes(new char[text.size() + kPadding](), 0);
     std::copy(text.begin(), text.end(), bytes.Data());
     return CsvFile(std::move(bytes), text.size(), std::move(name), limits);
 }
@@ -233,24 +302,96 @@ std::span<const double> CsvFile::Numbers(std::size_t column) {
         std::vector<std::size_t> columns;
         columns.swap(wanted_numbers_);
         std::sort(columns.begin(), columns.end());  // read left to right, so errors come in file order
-        // Room for every line at once: growing a column of a million values costs more than counting.
-        const auto lines = static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(body_), text_.end(), '\n')) + 1;
+        // Room for every line at once, as the first 64 KiB of records tell how long they are:
+        // growing a column of a million values costs more than the guess, and a wrong guess only
+        // means that the column grows.
+        const std::string_view body = text_.substr(body_);
+        const std::string_view sample = body.substr(0, 64 << 10);
+        const auto sample_lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n')) + 1;
+        const double guess = static_cast<double>(sample_lines) * (static_cast<double>(body.size()) / static_cast<double>(std::max<std::size_t>(sample.size(), 1)));
+        const auto lines = static_cast<std::size_t>(std::min(guess * 1.05 + 16, static_cast<double>(max_rows_) + 1));
         std::vector<std::vector<double>*> targets;
         for (std::size_t c : columns) {
-            numbers_[c].reserve(std::min(lines, max_rows_ + 1));
+            numbers_[c].reserve(lines);
             targets.push_back(&numbers_[c]);
         }
-        std::size_t rows = 0;
-        ForEachRow(columns, [&](std::span<const CsvCell> cells) {
-            // Counted before the row is kept: a file of more rows than points stops here.
-            if (++rows > max_rows_ || (values_left_ && *values_left_ < cells.size()))
-                Fail(cells[0].offset, "more than " + std::to_string(max_rows_) + " data points");
-            if (values_left_) *values_left_ -= cells.size();
-            for (std::size_t i = 0; i < cells.size(); ++i) targets[i]->push_back(Number(cells[i], columns[i]));
-        });
+        ReadNumbers(columns, targets);
         for (std::size_t c : columns) numbers_read_[c] = true;
     }
     return numbers_[column];
+}
+
+// Numbers reads several columns in one pass. Each record is read field by field, and a wanted
+// field that is a plain decimal is converted as it is read; any other field is taken as a cell
+// and converted once the record is complete, and a record with quotes is read by ParseRecord,
+// so that every fault is reported as ForEachRow and Number would report it, in file order.
+void CsvFile::ReadNumbers(std::span<const std::size_t> columns, std::span<std::vector<double>* const> targets) {
+    const std::size_t widest = columns.back() + 1;  // columns are sorted and distinct
+    std::vector<int32_t> slot_of_field(widest, -1);
+    for (std::size_t i = 0; i < columns.size(); ++i) slot_of_field[columns[i]] = static_cast<int32_t>(i);
+    std::vector<CsvCell> cells(columns.size());
+    std::vector<double> values(columns.size());
+    std::vector<char> pending(columns.size());  // cells left for Number
+    std::string scratch;
+    std::vector<std::size_t> unescaped;
+    const char* const text = text_.data();  // text[size] is a '\n' sentinel
+    const std::size_t size = text_.size();
+    std::size_t pos = body_, rows = 0;
+    while (pos < size) {
+        const char c = text[pos];
+        if (c == '\n' || c == '\r') {  // a blank line
+            pos += (c == '\r' && text[pos + 1] == '\n') ? 2 : 1;
+            continue;
+        }
+        const std::size_t start = pos;
+        std::size_t fields = 0;
+        bool quoted = false;
+        for (;;) {
+            if (text[pos] == '"') {
+                quoted = true;
+                break;
+            }
+            const int32_t slot = fields < widest ? slot_of_field[fields] : -1;
+            const std::size_t field_start = pos;
+            if (slot >= 0) {
+                const auto i = static_cast<std::size_t>(slot);
+                cells[i].offset = field_start;
+                if (const auto quick = QuickDecimal(text, pos)) {
+                    values[i] = *quick;
+                    pending[i] = 0;
+                } else {
+                    while (!kSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+                    cells[i].text = std::string_view(text + field_start, pos - field_start);
+                    pending[i] = 1;
+                }
+            } else {
+                while (!kSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+            }
+            if (text[pos] == '"') {
+                quoted = true;
+                break;
+            }
+            ++fields;
+            if (text[pos] != ',') break;
+            ++pos;
+        }
+        if (quoted) {
+            pos = ParseRecord(start, slot_of_field, cells, fields, scratch, unescaped);
+            std::fill(pending.begin(), pending.end(), char{1});
+        } else {
+            if (pos < size && text[pos] == '\r') ++pos;
+            if (pos < size && text[pos] == '\n') ++pos;
+        }
+        if (fields < widest) {
+            for (std::size_t column : columns)
+                if (column >= fields) MissingField(start, fields, column);
+        }
+        // Counted before the row is kept: a file of more rows than points stops here.
+        if (++rows > max_rows_ || (values_left_ && *values_left_ < columns.size()))
+            Fail(cells[0].offset, "more than " + std::to_string(max_rows_) + " data points");
+        if (values_left_) *values_left_ -= columns.size();
+        for (std::size_t i = 0; i < columns.size(); ++i) targets[i]->push_back(pending[i] ? Number(cells[i], columns[i]) : values[i]);
+    }
 }
 
 CsvFiles::CsvFiles(std::shared_ptr<const DataSource> source, const CsvLimits& limits)

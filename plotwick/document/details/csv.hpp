@@ -75,7 +75,10 @@ public:
     std::span<const double> Numbers(std::size_t column);
 
 private:
-    // The file's bytes and one more, a '\n' that ends every scan: mapped or allocated.
+    // Bytes the text holds after its end: a '\n' that ends every scan, then room for reading
+    // eight bytes at a time near the end.
+    static constexpr std::size_t kPadding = 16;
+    // The file's bytes and the padding: mapped or allocated.
     class Bytes {
     public:
         Bytes() = default;
@@ -109,6 +112,8 @@ private:
     std::size_t ParseRecord(std::size_t pos, std::span<const int32_t> slot_of_field, std::span<CsvCell> cells,
                             std::size_t& fields, std::string& scratch, std::vector<std::size_t>& unescaped) const;
     [[noreturn]] void MissingField(std::size_t record_start, std::size_t fields, std::size_t column) const;
+    // Every record's numbers of the columns (sorted, distinct) appended to targets[i].
+    void ReadNumbers(std::span<const std::size_t> columns, std::span<std::vector<double>* const> targets);
 
     Bytes bytes_;
     std::string_view text_;
