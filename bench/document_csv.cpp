@@ -47,7 +47,7 @@ void ReadCsvColumns(benchmark::State& state) {
     const std::string text = LineCsv(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        plotwick::document::CsvFile csv = plotwick::document::CsvFile::FromText(text, "line.csv");
+        plotwick::document::details::CsvFile csv = plotwick::document::details::CsvFile::FromText(text, "line.csv");
         state.ResumeTiming();
         csv.WantNumbers(1);
         benchmark::DoNotOptimize(csv.Numbers(0).data());
