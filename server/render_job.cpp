@@ -123,6 +123,8 @@ RenderAnswer RenderDocument(std::string_view text, const RenderParameters& param
         ParseBackground(parameters.background, options.Background);
         options.Title = chart.Title();
         options.Description = chart.Summary();
+        // A served SVG says which element drew what: the editor page's hover finds slices by it.
+        options.ElementNames = true;
         RenderAnswer answer{200, std::string(ContentType(parameters.format)), {}};
         if (parameters.format == "svg") {
             answer.body = render::RenderSvg(*tree, options);

@@ -68,7 +68,8 @@ Picture Draw(const markup::Element& root, const RenderOptions& options, double s
     const details::LayoutNode tree = LayOut(root, options, &size);
     Picture picture;
     std::tie(picture.device_width, picture.device_height) = DevicePixels(size, scale);
-    details::SceneOptions scene_options{size.Width, size.Height, scale, options.Simplify, text_as_paths};
+    details::SceneOptions scene_options{size.Width, size.Height, scale, options.Simplify, text_as_paths,
+                                        options.ElementNames};
     picture.scene = details::BuildScene(tree, scene_options);
     if (options.Background) {
         const auto argb = static_cast<uint32_t>(*options.Background);

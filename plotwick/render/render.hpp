@@ -41,6 +41,9 @@ struct RenderOptions {
     // Polylines with far more points than pixels are drawn from fewer points that give the same
     // picture; the tree is never changed.
     bool Simplify = true;
+    // SVG: each element's drawing in a <g> whose data-element is the element's type and whose
+    // data-name is its Name (when it has one), for a page's scripts to find; off: no groups.
+    bool ElementNames = false;
     // The picture's accessible title and description (SVG <title> and <desc>, PDF metadata);
     // empty: none.
     std::string Title;

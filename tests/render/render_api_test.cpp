@@ -144,6 +144,34 @@ TEST(RenderSvg, WritesASmallTreeAsACleanDocument) {
 )svg");
 }
 
+// A page's script finds which element drew what: each element's own drawing in one group that
+// names it, groups closed before a clip or opacity group begins or ends, none without the option.
+TEST(RenderSvg, ElementNamesGroupEachElementsDrawing) {
+    const auto tree = Parse(
+        R"(<Border Width="40" Height="20" Background="#FF336699"><Canvas ClipToBounds="True"><Path Name="Slice1" Fill="#FFFF0000" Data="M 0,0 L 10,0 L 10,10 Z"/><Rectangle Name="" Width="4" Height="4" Fill="#FF00FF00" Stroke="#FF000000"/></Canvas></Border>)");
+    RenderOptions options;
+    options.ElementNames = true;
+    EXPECT_EQ(RenderSvg(*tree, options),
+              R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20" role="img" stroke-miterlimit="10">
+<g data-element="Border">
+<path d="M0 0H40V20H0Z" fill="#336699"/>
+</g>
+<clipPath id="c1"><rect x="0" y="0" width="40" height="20"/></clipPath>
+<g clip-path="url(#c1)">
+<g data-element="Path" data-name="Slice1">
+<path d="M0 0H10V10Z" fill="#ff0000" fill-rule="evenodd"/>
+</g>
+<g data-element="Rectangle">
+<path d="M0.5 0.5H3.5V3.5H0.5Z" fill="#00ff00"/>
+<path d="M0.5 0.5H3.5V3.5H0.5Z" fill="none" stroke="#000000"/>
+</g>
+</g>
+</svg>
+)svg");
+    options.ElementNames = false;
+    EXPECT_EQ(RenderSvg(*tree, options).find("data-"), std::string::npos);
+}
+
 TEST(RenderSvg, TextNamesTheFamiliesItWasMeasuredWith) {
     const auto tree = Parse(
         R"(<TextBlock Text="Q1 &lt; Q2" FontFamily="Trebuchet MS" FontSize="12" FontWeight="Bold" TextDecorations="Underline" Foreground="#FF0000FF"/>)");

@@ -230,6 +230,7 @@ private:
         const bool clip = node.clip.has_value();
         if (clip) scene_.ops.emplace_back(PushClip{Device(*node.clip)});
 
+        const std::size_t first_op = scene_.ops.size();
         const std::string_view type = e.TypeName();
         if (type == "Border")
             Border(node);
@@ -247,6 +248,7 @@ private:
             PolylineShape(node);
         else if (auto background = BrushPaint(e, "Background"))
             FillBox(node.bounds, *background);  // the panels
+        if (options_.sources) NameSource(first_op, e);
 
         for (const LayoutNode& child : node.children) Node(child);
         if (clip) scene_.ops.emplace_back(PopClip{});
@@ -492,6 +494,16 @@ private:
         if (max_x + reach < 0 || max_y + reach < 0 || min_x - reach > scene_.width || min_y - reach > scene_.height)
             return;
         scene_.ops.emplace_back(std::move(op));
+    }
+
+    // The element's own drawing operations, from `first` on, name it.
+    void NameSource(std::size_t first, const Element& e) {
+        for (std::size_t i = first; i < scene_.ops.size(); ++i)
+            std::visit(
+                [&](auto& op) {
+                    if constexpr (requires { op.source; }) op.source = &e;
+                },
+                scene_.ops[i]);
     }
 
     static bool Finite(Point p) { return std::abs(p.X) < (1 << 22) && std::abs(p.Y) < (1 << 22); }

@@ -42,6 +42,7 @@ struct FillPath {
     Path path;
     Paint paint;
     bool even_odd = false;
+    const markup::Element* source = nullptr;  // the element drawn, when SceneOptions::sources asks
 };
 
 // Flat caps and miter joins, as the markup's shapes draw their strokes.
@@ -51,6 +52,7 @@ struct StrokePath {
     double width = 1;
     // A simplified polyline: a painter may stroke it piecewise, as long as it looks the same.
     bool in_runs = false;
+    const markup::Element* source = nullptr;  // the element drawn, when SceneOptions::sources asks
 };
 
 // One line of a shaped text, its baseline starting at origin; the glyphs are drawn at the layout's
@@ -63,6 +65,7 @@ struct DrawText {
     Paint paint;
     int32_t decorations = 0;  // markup::TextDecorations
     Rect decoration;
+    const markup::Element* source = nullptr;  // the element drawn, when SceneOptions::sources asks
 };
 
 struct PushClip {
@@ -88,6 +91,7 @@ struct SceneOptions {
     double scale = 1;              // device pixels per layout pixel
     bool simplify = true;          // draw big polylines from fewer points that look the same
     bool text_as_paths = false;    // glyph outlines as FillPath operations instead of DrawText
+    bool sources = false;          // each drawing operation names the element it draws
 };
 
 // The paint operations of a laid-out tree, in paint order.

@@ -100,11 +100,40 @@ public:
         out_ += '\n';
         if (!info.title.empty()) Element("title", info.title);
         if (!info.description.empty()) Element("desc", info.description);
-        for (const PaintOp& op : scene.ops) std::visit([this](const auto& o) { Write(o); }, op);
+        for (const PaintOp& op : scene.ops)
+            std::visit(
+                [this](const auto& o) {
+                    Group(o);
+                    Write(o);
+                },
+                op);
+        Group(PopClip{});
         out_ += "</svg>\n";
     }
 
 private:
+    // The operations of one element, where the scene names it, in a <g> that says which element
+    // it is; a clip or opacity group in between ends it, so that the groups nest.
+    template <typename Op>
+    void Group(const Op& op) {
+        const markup::Element* source = nullptr;
+        if constexpr (requires { op.source; }) source = op.source;
+        if (source == group_) return;
+        if (group_) out_ += "</g>\n";
+        group_ = source;
+        if (!source) return;
+        out_ += R"(<g data-element=")";
+        AppendXmlText(out_, source->TypeName());
+        out_ += '"';
+        if (const markup::Value* name = source->Find("Name"))
+            if (const auto* text = std::get_if<std::string>(name); text && !text->empty()) {
+                out_ += R"( data-name=")";
+                AppendXmlText(out_, *text);
+                out_ += '"';
+            }
+        out_ += ">\n";
+    }
+
     void Element(const char* name, std::string_view text) {
         out_ += '<';
         out_ += name;
@@ -320,6 +349,7 @@ private:
         at_command_ = false;
     }
 
+    const markup::Element* group_ = nullptr;  // the element whose <g> is open
     std::string& out_;
     std::string number_;
     bool at_command_ = false;
