@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libpugixml-dev libcairo2-dev libpng-dev libpango1.0-dev libharfbuzz-dev
   nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-liberation2 python3-dev pybind11-dev python3-numpy)
+# Fonts for every script: Noto for the scripts DejaVu and Liberation lack (Thai, Devanagari,
+# Arabic, CJK...) and colour emoji; a missing family still falls back to DejaVu, as before.
+packages+=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 # plotwick serve: Boost's Asio and Beast for HTTP; Node.js and npm build its editor page from npm
 # packages (a Node.js installed otherwise, with its npm, serves as well).
 packages+=(libboost-dev)

@@ -58,6 +58,9 @@ public:
     // Draws line (or adds its outline) through the painter, the baseline starting at the
     // painter's current point; a text that keeps no glyphs draws nothing.
     virtual void Paint(details::TextPainter& /*painter*/, std::size_t /*line*/) const {}
+
+    // How many characters no installed font has a glyph for, which are drawn as boxes.
+    virtual std::size_t MissingGlyphs() const { return 0; }
 };
 
 // What a TextBlock asks of the text system.

@@ -13,7 +13,7 @@
 namespace plotwick::render::details {
 namespace {
 
-constexpr std::string_view kMagic = "plotwick font answers 1\n";
+constexpr std::string_view kMagic = "plotwick font answers 2\n";
 
 uint64_t Checksum(std::string_view bytes) {
     uint64_t hash = 14695981039346656037ull;  // FNV-1a

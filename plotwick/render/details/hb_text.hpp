@@ -70,6 +70,7 @@ public:
     std::shared_ptr<const GlyphFont> font;
 
     void Paint(TextPainter& painter, std::size_t line) const override;
+    // None: the fast path takes only characters its font has.
 };
 
 // One HarfBuzz font set up to shape simple texts as a pango layout would, without one. Like the

@@ -16,6 +16,7 @@
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/utf8.hpp>
 #include <plotwick/render/details/direct_faces.hpp>
+#include <plotwick/render/details/generic_family.hpp>
 #include <plotwick/render/details/modules.hpp>
 #include <plotwick/render/details/text_measurer.hpp>
 #include <plotwick/render/details/text_painter.hpp>
@@ -47,6 +48,20 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 class PangoShapedText final : public ShapedText {
 public:
     std::vector<GObjectPtr<PangoLayout>> layouts;
+
+    std::size_t MissingGlyphs() const override {
+        std::size_t missing = 0;
+        for (const auto& layout : layouts)
+            for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next)
+                for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+                    const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(r->data)->glyphs;
+                    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+                        const PangoGlyph glyph = glyphs->glyphs[i].glyph;
+                        missing += glyph == 0 || (glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+                    }
+                }
+        return missing;
+    }
 
     void Paint(TextPainter& painter, std::size_t line) const override {
         if (line >= layouts.size()) return;
@@ -169,7 +184,7 @@ public:
         PangoFace& face = *made;
         face.description.reset(pango_font_description_new());
         PangoFontDescription* d = face.description.get();
-        pango_font_description_set_family(d, style.Family.empty() ? "sans-serif" : style.Family.c_str());
+        pango_font_description_set_family(d, FamiliesToAsk(style.Family).c_str());
         pango_font_description_set_absolute_size(d, SizeUnits(style));
         pango_font_description_set_weight(d, static_cast<PangoWeight>(std::clamp(style.Weight, 100, 1000)));
         pango_font_description_set_style(d, style.Style == markup::FontStyle_Italic    ? PANGO_STYLE_ITALIC

@@ -14,6 +14,7 @@
 #include <plotwick/render/details/direct_faces.hpp>
 #include <plotwick/render/details/font_answers.hpp>
 #include <plotwick/render/details/font_faces.hpp>
+#include <plotwick/render/details/generic_family.hpp>
 #include <plotwick/render/details/modules.hpp>
 #include <plotwick/render/details/pango_text.hpp>
 #include <plotwick/render/details/scene.hpp>
@@ -44,6 +45,7 @@ std::string BoundedFamilies(const std::string& family) {
 std::string AnswerKey(const TextStyle& style) {
     TextStyle sizeless = style;
     sizeless.Size = 0;
+    sizeless.Family = FamiliesToAsk(style.Family);
     std::string key;
     AppendFaceKey(key, sizeless);
     return key;
