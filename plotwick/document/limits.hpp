@@ -17,6 +17,8 @@ struct Limits {
     std::size_t slices = 100'000;
     std::size_t bars = 100'000;
     std::size_t step_captions = 100'000;  // per axis
+    std::size_t steps = 10'000;  // Steps of an axis: each step is a tick, a caption and a grid line
+    std::size_t format_bytes = 1'024;  // of a DisplayFormat, which every caption of its axis may repeat
     std::size_t xaml_depth = 256;  // elements in a XAML input, which the kit and the renderer walk recursively
 };
 

@@ -93,6 +93,10 @@ json ClassSchema(const ClassInfo& info, const ChartKind* chart) {
     if (chart) properties[std::string(kChartMember)] = json{{"const", chart->name}, {"description", "The chart; the first member."}};
     for (const MemberInfo& member : info) {
         json schema = ValueSchema(member.kind, member.object, member.enumeration, member.params, member.csv);
+        if (member.bound) {
+            const std::size_t limit = Limits{}.*member.bound->limit;
+            schema[member.kind == ValueKind::String ? "maxLength" : "maximum"] = limit;
+        }
         schema["description"] = member.doc;
         properties[std::string(member.name)] = schema;
     }
@@ -293,6 +297,8 @@ std::string DocumentReference(const Limits& limits) {
         {"slices", count(limits.slices), "more than " + count(limits.slices) + " slices"},
         {"bars", count(limits.bars), "more than " + count(limits.bars) + " bars"},
         {"step captions per axis", count(limits.step_captions), "more than " + count(limits.step_captions) + " step captions"},
+        {"`Steps` of an axis", count(limits.steps), "more than " + count(limits.steps) + " steps"},
+        {"a `DisplayFormat`", count(limits.format_bytes) + " bytes", "longer than " + count(limits.format_bytes) + " bytes"},
         {"nesting depth of a XAML input", count(limits.xaml_depth), "elements nested deeper than " + count(limits.xaml_depth) + " levels"},
     };
     text += "\n## Limits\n\nA document beyond these limits is refused with a message naming the limit.\n\n"

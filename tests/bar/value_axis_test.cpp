@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <plotwick/bar/chart_single_bar.hpp>
+#include <plotwick/core/details/axis_scale.hpp>
+#include <plotwick/markup/markup_error.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <support/error_number.hpp>
 
@@ -175,6 +177,35 @@ TEST(BarValueAxis, HandlersRewriteCaptionsAndTheirSettingChangesApplyToLaterStep
     // The caption of the step whose handler changed the colour gets the new colour already.
     EXPECT_EQ(BrushText(*axis.Children().Item(9), "Foreground"), "#FFFF0000");
     EXPECT_EQ(axis.RowDefinitions().Count(), 11);
+}
+
+}  // namespace
+}  // namespace plotwick
+
+namespace plotwick {
+namespace {
+
+// The value axis and its grid lines refuse more steps than a tree can hold, before building any.
+TEST(BarValueAxis, MoreStepsThanATreeHoldsAreRefusedBeforeTheFirstStep) {
+    for (const int32_t steps : {details::kMaxAxisSteps + 1, INT32_MAX}) {
+        SCOPED_TRACE(steps);
+        const auto chart = CChartSingleBar::Create();
+        chart->ValueAxis()->Steps(steps);
+        chart->ValueAxis()->GridLinePx(1);
+        int events = 0;
+        const auto subscription = chart->BeforeAxisStepCaption().Subscribe([&](me_Axis, int32_t, std::string&) { ++events; });
+        try {
+            chart->Xaml()->ChartMarkup();
+            ADD_FAILURE() << "built";
+        } catch (const markup::MarkupError& error) {
+            EXPECT_EQ(std::string(error.what()), "CAxis.Steps: more than 262144 steps, " + std::to_string(steps) + " asked for");
+        }
+        EXPECT_EQ(events, 0);
+    }
+    const auto chart = CChartSingleBar::Create();
+    chart->ValueAxis()->Steps(details::kMaxAxisSteps);
+    BarTree tree(chart->Xaml()->ChartMarkup());
+    EXPECT_EQ(tree.value_axis->RowDefinitions().Count(), details::kMaxAxisSteps + 1);
 }
 
 }  // namespace

@@ -74,6 +74,51 @@ const Hostile kHostile[] = {
          WriteLarge(dir / "big.json", R"({"Chart": "CChartPie", "Title": {"Caption": ")", "x", (std::size_t{64} << 20) + 1, "\"}}");
      },
      {"check", "big.json"}, 1, "big.json: the document is larger than 64 MiB"},
+    // A document of small values once cost 3.4 GB before any member was checked: under 16 times its
+    // size now (the bound is the address space, libraries included).
+    {"DocumentOfSmallValues",
+     [](const TempDir& dir) {
+         WriteLarge(dir / "doc.json", R"({"Chart": "CChartPie", "X": [0)", ",0", (std::size_t{64} << 20) - 64, "]}");
+     },
+     {"check", "doc.json"}, 1, "doc.json: /X: unknown member of CChartPie", {30, 1024}},
+    // An echoed name is escaped and cut: no terminal sequence and no megabyte line.
+    {"UnknownMemberOfAMegabyte",
+     [](const TempDir& dir) {
+         dir.Write("doc.json", std::string(R"({"Chart": "CChartPie", "\u001b]0;title\u0007\u001b[2J)") + Repeat("k", 1 << 20) + R"(": 1})");
+     },
+     {"check", "doc.json"}, 1,
+     // The name's first 64 bytes: the sequences' 14 and 50 of the rest.
+     "doc.json: /\\u001B]0;title\\u0007\\u001B[2Jkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...: unknown member of CChartPie"},
+    // The whole document is checked before a file is opened: a FIFO under an unknown member is
+    // never opened (it would be refused as a FIFO).
+    {"CsvSourceUnderAnUnknownMember",
+     [](const TempDir& dir) {
+         ::mkfifo((dir / "fifo.csv").c_str(), 0600);
+         dir.Write("doc.json", R"({"Chart": "CChartLine", "Zzz": {"DataPoints": {"Csv": "fifo.csv", "X": 0, "Y": 1}}})");
+     },
+     {"check", "doc.json"}, 1, "doc.json: /Zzz: unknown member of CChartLine"},
+    // Steps of 2147483647 once grew the tree at 1 GB/s.
+    {"StepsOfTheLargestInteger",
+     [](const TempDir& dir) { dir.Write("doc.json", R"({"Chart": "CChartLine", "Axes": {"axis_Y": {"Steps": 2147483647}}})"); },
+     {"check", "doc.json"}, 1, "doc.json: /Axes/axis_Y/Steps: more than 10000 steps"},
+    {"StepsOfTheBarsValueAxis",
+     [](const TempDir& dir) { dir.Write("doc.json", R"({"Chart": "CChartSingleBar", "ValueAxis": {"Steps": 10001}})"); },
+     {"check", "doc.json"}, 1, "doc.json: /ValueAxis/Steps: more than 10000 steps"},
+    // A 1 MiB DisplayFormat on both axes once made 212 MB of XAML.
+    {"DisplayFormatOfAMegabyte",
+     [](const TempDir& dir) {
+         const std::string format = std::string("\\\"") + Repeat("x", (1 << 20) - 2) + "\\\"";  // a literal in the pattern
+         dir.Write("doc.json", std::string(R"({"Chart": "CChartLine", "Axes": {"axis_X": {"Steps": 100, "DisplayFormat": ")") +
+                                   format + R"("}, "axis_Y": {"Steps": 100, "DisplayFormat": ")" + format + R"("}}})");
+     },
+     {"check", "doc.json"}, 1, "doc.json: /Axes/axis_X/DisplayFormat: longer than 1024 bytes"},
+    {"EnumerationValueOutOfRange",
+     [](const TempDir& dir) {
+         dir.Write("doc.json", R"({"Chart": "CChartPie", "Slices": {"OtherSlice": {"SetThreshold": [10, 99]}}})");
+     },
+     {"check", "doc.json"}, 1,
+     "doc.json: /Slices/OtherSlice/SetThreshold/1: expected a member of ArcUnits: arcunits_Degrees, arcunits_Radians or "
+     "arcunits_Percent, or its value 0, 1 or 2, found 99"},
 
     // CSV files.
     {"CsvPathIsAFifo",
@@ -105,6 +150,16 @@ const Hostile kHostile[] = {
          dir.Write("doc.json", LineFrom("long.csv"));
      },
      {"check", "doc.json"}, 1, "long.csv: line 10000002, column 1: more than 10000000 data points", {20, 640}},
+
+    // What a CSV file holds is echoed escaped: its header names and cells may hold terminal sequences.
+    {"CsvEchoedWithTerminalSequences",
+     [](const TempDir& dir) {
+         dir.Write("data.csv", "x,\x1b[2Jy\n1,\x1b]0;pwn\x07\n");
+         dir.Write("doc.json", LineFrom("data.csv"));
+     },
+     {"check", "doc.json"}, 1,
+     "data.csv: line 2, column 3: expected a number or an ISO 8601 date in column \"\\u001B[2Jy\", found "
+     "\"\\u001B]0;pwn\\u0007\""},
 
     // Output targets (tests/cli/output_test.cpp has the devices, FIFOs and links).
     {"OutputIsReadOnly",

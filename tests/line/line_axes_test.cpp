@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <line/line_parts.hpp>
+#include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/line/chart_line.hpp>
+#include <plotwick/markup/markup_error.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 
 namespace plotwick {
@@ -224,6 +226,49 @@ TEST(LineAxes, SettingsChangedByAHandlerApplyToTheRemainingSteps) {
     EXPECT_EQ(parts.x_axis->GetThickness("Margin").Left, -5);
     const ElementPtr caption1 = parts.x_axis->Children().Item(3);
     EXPECT_EQ(markup::ColorText(caption1->GetElement("Foreground")->GetInteger("Color")), "#FFFF0000");
+}
+
+}  // namespace
+}  // namespace plotwick
+
+namespace plotwick {
+namespace {
+
+// A Steps of 2147483647 once grew the tree until memory ran out: an axis of more steps than a
+// tree can hold is refused before its first step is built, on either axis and for the grid lines.
+TEST(LineAxes, AnAxisOfMoreStepsThanATreeHoldsIsRefusedBeforeItsFirstStep) {
+    struct Case {
+        me_Axis axis;
+        int32_t steps;
+        int32_t grid_line_px;
+        std::size_t events;  // raised before the refusal: the grid lines come first, then X, then Y
+    };
+    const Case cases[] = {
+        {axis_X, details::kMaxAxisSteps + 1, 0, 0},
+        {axis_X, INT32_MAX, 1, 0},
+        {axis_Y, details::kMaxAxisSteps + 1, 0, 11},
+        {axis_Y, INT32_MAX, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.steps));
+        const auto chart = CChartLine::Create();
+        chart->Axes(c.axis)->Steps(c.steps);
+        chart->Axes(c.axis)->GridLinePx(c.grid_line_px);
+        CaptionRecorder recorder(*chart);
+        try {
+            chart->Xaml()->ChartMarkup();
+            ADD_FAILURE() << "built";
+        } catch (const markup::MarkupError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "CAxis.Steps: more than 262144 steps, " + std::to_string(c.steps) + " asked for");
+        }
+        EXPECT_EQ(recorder.events.size(), c.events);
+    }
+    // The passing twin: the most steps an axis has.
+    const auto chart = CChartLine::Create();
+    chart->Axes(axis_X)->Steps(details::kMaxAxisSteps);
+    const auto parts = Parts(chart->Xaml()->ChartMarkup());
+    EXPECT_EQ(parts.x_axis->Children().Count(), 2 * (details::kMaxAxisSteps + 1));
 }
 
 }  // namespace

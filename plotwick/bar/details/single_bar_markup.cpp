@@ -147,6 +147,7 @@ ElementPtr SingleBarMarkup::CreateValueAxis() const {
     grid->Collection("ColumnDefinitions").Add(context.Create("ColumnDefinition"));
     grid->Collection("ColumnDefinitions").Add(context.Create("ColumnDefinition"));
 
+    details::CheckStepCount(*chart_.value_axis);
     ForEachStep(chart_.value_axis->Steps(), [&](int32_t step) {
         auto axis = chart_.value_axis;
         auto tick = context.Create("Line");
@@ -261,6 +262,7 @@ std::vector<ElementPtr> SingleBarMarkup::CreateGridLines() const {
     const CAxis& axis = *chart_.value_axis;
     if (axis.GridLinePx() <= 0) return lines;
     auto& context = GetMarkupContext();
+    details::CheckStepCount(axis);
     ForEachStep(axis.Steps(), [&](int32_t step) {
         auto line = context.Create("Border");
         line->Set("BorderBrush", axis.GridLineColor()->MarkupColorBrush());

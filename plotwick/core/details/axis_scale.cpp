@@ -2,10 +2,19 @@
 
 #include <cmath>  // std::isfinite
 
+#include <string>
+
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/runtime_error.hpp>
+#include <plotwick/markup/markup_error.hpp>
 
 namespace plotwick::details {
+
+void CheckStepCount(const CAxis& axis) {
+    if (axis.Steps() > kMaxAxisSteps)
+        throw markup::MarkupError("CAxis.Steps: more than " + std::to_string(kMaxAxisSteps) + " steps, " +
+                                  std::to_string(axis.Steps()) + " asked for");
+}
 
 double StepValue(const CAxis& axis) {
     const int32_t steps = axis.Steps();

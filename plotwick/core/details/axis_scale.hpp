@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <plotwick/core/axis.hpp>
+#include <plotwick/markup/limits.hpp>
 
 // The pixel grid of a numeric axis, shared by the line and bar charts so that ticks, captions,
 // grid lines and data line up.
@@ -18,5 +19,13 @@ int32_t PixelsPerStep(const CAxis& axis);
 // value from the start of the axis. A zero step value raises error 11, or 6 when value equals
 // MinValue as well; a result outside 32 bits raises 6.
 int32_t ValueOffsetPx(const CAxis& axis, double value);
+
+// The most steps an axis is built with. Each step makes up to four elements (tick, caption, row or
+// column, grid line), so that one axis stays within the elements the kit builds for a tree.
+inline constexpr int32_t kMaxAxisSteps = static_cast<int32_t>(markup::kMaxParsedElements / 4);
+
+// MarkupError, before anything is built, when the axis has more steps than kMaxAxisSteps: a
+// Steps of 2147483647 would otherwise grow a tree until memory runs out.
+void CheckStepCount(const CAxis& axis);
 
 }  // namespace plotwick::details

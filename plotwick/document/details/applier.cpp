@@ -323,11 +323,20 @@ void Applier::CheckObject(const ClassInfo& info, JsonValue value, bool root) {
 
 void Applier::CheckValue(const MemberInfo& member, JsonValue value) {
     switch (member.kind) {
-    case ValueKind::Integer: Integer(value, member.min, member.max); break;
+    case ValueKind::Integer: {
+        const int32_t integer = Integer(value);
+        if (member.bound && integer > 0 && static_cast<std::size_t>(integer) > options_.limits.*member.bound->limit)
+            Fail("more than " + std::to_string(options_.limits.*member.bound->limit) + " " + std::string(member.bound->noun));
+        break;
+    }
     case ValueKind::Single: Single(value); break;
     case ValueKind::Double: Double(value); break;
     case ValueKind::Boolean: Boolean(value); break;
-    case ValueKind::String: String(value); break;
+    case ValueKind::String:
+        if (member.bound && value.IsString() && value.Text().size() > options_.limits.*member.bound->limit)
+            Fail("longer than " + std::to_string(options_.limits.*member.bound->limit) + " bytes");
+        String(value);
+        break;
     case ValueKind::Color: Color(value); break;
     case ValueKind::Enumeration: Enumeration(value, *member.enumeration); break;
     case ValueKind::TransparentColor:

@@ -16,6 +16,7 @@
 #include <unistd.h>  // sysconf
 
 #include <plotwick/document/details/ole_date.hpp>
+#include <plotwick/document/details/quote.hpp>
 
 namespace plotwick::document::details {
 namespace {
@@ -266,7 +267,7 @@ void CsvFile::MissingField(std::size_t record_start, std::size_t fields, std::si
     std::size_t end = record_start;
     while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
     Fail(end, "the row has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") + ", no column " +
-                  std::to_string(column) + " (\"" + header_[column] + "\")");
+                  std::to_string(column) + " (" + Quote(header_[column]) + ")");
 }
 
 double CsvFile::Number(const CsvCell& cell, std::size_t column) const {
@@ -278,11 +279,11 @@ double CsvFile::Number(const CsvCell& cell, std::size_t column) const {
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++first;  // from_chars takes no plus sign
     const auto [end, error] = std::from_chars(first, last, value);
     if (error == std::errc() && end == last && std::isfinite(value)) return value;
-    if (error == std::errc::result_out_of_range) Fail(cell.offset, "the number is out of range in column \"" + header_[column] + "\"");
+    if (error == std::errc::result_out_of_range) Fail(cell.offset, "the number is out of range in column " + Quote(header_[column]));
     if (const auto date = ParseOleDate(text)) return *date;
-    std::string shown(cell.text.substr(0, 40));
-    Fail(cell.offset, "expected a number or an ISO 8601 date in column \"" + header_[column] + "\", found \"" + shown +
-                          (cell.text.size() > 40 ? "...\"" : "\""));
+    // What the file holds is echoed quoted and short: it may be anything, terminal sequences included.
+    Fail(cell.offset, "expected a number or an ISO 8601 date in column " + Quote(header_[column]) + ", found " +
+                          Quote(cell.text, 40));
 }
 
 void CsvFile::WantNumbers(std::size_t column) {

@@ -213,10 +213,14 @@ constinit const Class<CDataBorders> kDataBorders{
     "are applied; a side's own members applied later win.",
     kDataBordersMembers};
 
+constexpr Bound kStepsBound{&Limits::steps, "steps"};
+constexpr Bound kFormatBound{&Limits::format_bytes, "bytes"};
+
 constexpr Member<CAxis> kAxisMembers[] = {
     PLOTWICK_VALUE(CAxis, MinValue, Double, "Value at the start of the axis (0 at first)."),
     PLOTWICK_VALUE(CAxis, MaxValue, Double, "Value at the end of the axis (100 at first)."),
-    PLOTWICK_VALUE(CAxis, Steps, Integer, "Number of intervals; ticks and captions sit at Steps + 1 places."),
+    PLOTWICK_VALUE(CAxis, Steps, Integer, "Number of intervals; ticks and captions sit at Steps + 1 places.",
+                   .bound = &kStepsBound),
     PLOTWICK_VALUE(CAxis, MagnitudePx, Integer, "Length of the axis in pixels (100 at first)."),
     PLOTWICK_VALUE(CAxis, TickMagnitudePx, Integer, "Tick length in pixels."),
     PLOTWICK_VALUE(CAxis, TickPenPx, Integer, "Tick thickness in pixels."),
@@ -224,7 +228,8 @@ constexpr Member<CAxis> kAxisMembers[] = {
     PLOTWICK_VALUE(CAxis, GridLinePx, Integer, "Grid line thickness in pixels (0 at first: no grid lines)."),
     PLOTWICK_TRANSPARENT_COLOR(CAxis, GridLineColor, "Grid line colour."),
     PLOTWICK_VALUE(CAxis, DisplayFormat, String,
-                   "Format pattern of the step captions: \"0\", \"0.0\", \"#,##0\", \"0%\", dates as \"mmm d\"."),
+                   "Format pattern of the step captions: \"0\", \"0.0\", \"#,##0\", \"0%\", dates as \"mmm d\".",
+                   .bound = &kFormatBound),
     PLOTWICK_FONT(CAxis, CaptionFont, "Font of the step captions."),
     PLOTWICK_VALUE(CAxis, CaptionColor, Color, "Colour of the step captions."),
 };

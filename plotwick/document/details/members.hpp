@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <plotwick/document/details/json_tree.hpp>
+#include <plotwick/document/limits.hpp>
 
 // The tables of the object model's members that a chart document can name: what each member
 // takes, which chart kinds it has an effect on, and how it is applied through the public API.
@@ -64,6 +65,13 @@ struct Param {
 // The document-wide counts that items are added to, each bounded by its limit.
 enum class Counted : uint8_t { None, Points, Series, Slices, Bars };
 
+// A bound from Limits on a member's value: an integer of at most the limit (counted in `noun`, as
+// in "more than 10000 steps"), or a string of at most the limit's bytes.
+struct Bound {
+    std::size_t Limits::*limit;
+    std::string_view noun;
+};
+
 struct ClassInfo;
 
 // The columns that a CSV source of a collection names: each by header name or 0-based index.
@@ -90,8 +98,7 @@ struct MemberInfo {
     const CsvSourceInfo* csv = nullptr;     // Items, DataPoints: the CSV source they accept
     uint8_t charts = kEveryChart;           // the chart kinds whose picture it changes
     Counted counted = Counted::None;        // Items: what each item counts as
-    int32_t min = INT32_MIN;                // Integer: the values a document may give
-    int32_t max = INT32_MAX;
+    const Bound* bound = nullptr;           // Integer, String: the limit on the value
 };
 
 // A member of class T: its description and the call that applies a document's value to it.

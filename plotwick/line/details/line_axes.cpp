@@ -58,6 +58,7 @@ ElementPtr LineMarkup::CreateAxis(me_Axis axis) {
         tick_shape = {1, 0, 1, tick_length, markup::HorizontalAlignment_Center, markup::VerticalAlignment_Top};
     }
 
+    CheckStepCount(settings());
     const int32_t steps = settings().Steps();
     for (int64_t step = 0; step <= steps; ++step) {  // 64 bits: Steps may be the largest int32_t
         const auto i = static_cast<int32_t>(step);

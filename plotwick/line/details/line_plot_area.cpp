@@ -1,6 +1,7 @@
 // The line chart's plot area: grid lines, series polylines and the plot-area borders.
 
 #include <plotwick/core/checked.hpp>
+#include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
 #include <plotwick/line/details/line_markup.hpp>
@@ -39,6 +40,7 @@ std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
     const CAxis& settings = *chart_->Axes[axis];
     if (settings.GridLinePx() < 1) return lines;
     markup::MarkupContext& context = markup::GetMarkupContext();
+    details::CheckStepCount(settings);
     const int32_t steps = settings.Steps();
     for (int64_t step = 0; step <= steps; ++step) {  // 64 bits: Steps may be the largest int32_t
         const auto i = static_cast<int32_t>(step);
