@@ -34,6 +34,10 @@ if(TARGET plotwick_render)
 endif()
 configure_file(cmake/plotwick-document.pc.in ${PROJECT_BINARY_DIR}/plotwick-document.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/plotwick-document.pc DESTINATION ${plotwick_pc_dir} COMPONENT development)
+if(TARGET plotwick_fit)
+  configure_file(cmake/plotwick-fit.pc.in ${PROJECT_BINARY_DIR}/plotwick-fit.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/plotwick-fit.pc DESTINATION ${plotwick_pc_dir} COMPONENT development)
+endif()
 
 # Documents and examples (sources, chart documents and their pictures), laid out as in the
 # repository, so that the documents' links to each other and to the pictures hold.
@@ -80,7 +84,7 @@ if(BUILD_SHARED_LIBS)
   list(APPEND CPACK_COMPONENTS_ALL libraries)
   set(CPACK_DEBIAN_LIBRARIES_PACKAGE_NAME libplotwick${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_LIBRARIES_PACKAGE_SECTION libs)
-  set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION "Plotwick chart libraries\n The shared libraries of Plotwick: the markup kit, the pie, line and bar charts, the renderer and the chart documents.")
+  set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION "Plotwick chart libraries\n The shared libraries of Plotwick: the markup kit, the pie, line and bar charts, the renderer, fit, which chooses axes and sizes, and the chart documents.")
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS libraries)
 else()
   # Static libraries carry their dependencies to the consumer's link.
