@@ -238,6 +238,9 @@ std::vector<Finding> Fit(CChartLine& chart, const FitOptions& options) {
         return most * steps;
     };
     // Axes for the lengths available, the lengths from what the layout leaves: until they stay.
+    // The layout is not quite linear in the lengths (a Y axis's half step below the plot can
+    // push the X axis down), so lengths may come back: then the smaller ones are kept.
+    std::vector<std::array<int32_t, 2>> seen;
     for (int round = 0; round < kRounds && sized; ++round) {
         for (const me_Axis a : {axis_X, axis_Y}) FitAxis(jobs[a], available[a], sizes);
         for (const me_Axis a : {axis_X, axis_Y})
@@ -246,14 +249,37 @@ std::vector<Finding> Fit(CChartLine& chart, const FitOptions& options) {
         if (jobs[axis_Y].open.length) next[axis_Y] = height_for();
         if (jobs[axis_X].open.length) next[axis_X] = width_for();
         if (next == available) break;
-        available = next;
-        if (round + 1 == kRounds) {  // the lengths found last, for the axes chosen last
+        seen.push_back(available);
+        const bool again = std::find(seen.begin(), seen.end(), next) != seen.end();
+        available = {std::min(next[0], again ? available[0] : next[0]), std::min(next[1], again ? available[1] : next[1])};
+        if (again || round + 1 == kRounds) {  // the lengths found last, for the axes chosen last
             for (const me_Axis a : {axis_X, axis_Y})
                 if (jobs[a].open.length) chart.Axes(a)->MagnitudePx(WholeSteps(available[a], chart.Axes(a)->Steps()));
+            break;
         }
     }
     if (!sized)
         for (const me_Axis a : {axis_X, axis_Y}) FitAxis(jobs[a], available[a], sizes);
+
+    // The first X caption reaches left of the plot by half its width, the last Y caption below it
+    // by half its height: in a font whose line is high enough they meet in the corner. Longer X
+    // ticks take the X captions down past it, and the plot gives up what they take.
+    if (options.Size && !fixed(Path(axis_X, "TickMagnitudePx"))) {
+        const ChartParts parts = Build(chart);
+        const LaidOut layout(*parts.root, Picture{});
+        if (!parts.captions[axis_X].empty() && !parts.captions[axis_Y].empty()) {
+            const render::Rect x = layout.Of(parts.captions[axis_X].front()).Bounds;
+            const render::Rect y = layout.Of(parts.captions[axis_Y].back()).Bounds;
+            const double across = std::min(x.X + x.Width, y.X + y.Width) - std::max(x.X, y.X);
+            const double down = y.Y + y.Height - x.Y;
+            if (across > 0 && down > 0) {
+                CAxis& axis = *chart.Axes(axis_X);
+                axis.TickMagnitudePx(axis.TickMagnitudePx() + static_cast<int32_t>(std::ceil(down)) + 1);
+                if (jobs[axis_Y].open.length)
+                    chart.Axes(axis_Y)->MagnitudePx(WholeSteps(height_for(), chart.Axes(axis_Y)->Steps()));
+            }
+        }
+    }
     return DiagnoseLine(chart, data, picture, options.Dates);
 }
 

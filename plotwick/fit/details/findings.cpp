@@ -134,7 +134,9 @@ std::optional<Finding> ChartCutFinding(const LaidOut& layout, const render::Rect
         }
     std::string message = "the chart is " + Length(own.Width) + " x " + Px(own.Height) + ", larger than the " +
                           Length(picture.Width) + " x " + Px(picture.Height) + " picture";
-    if (!cut.empty()) message += ": " + Listed(cut) + (cut.size() == 1 ? " is" : " are") + " cut";
+    // "the legend is cut", "the X axis's captions are cut".
+    const bool one = cut.size() == 1 && cut.front().back() != 's';
+    if (!cut.empty()) message += ": " + Listed(cut) + (one ? " is" : " are") + " cut";
     message += "; make it smaller, or use \"Fit\"";
     return Finding{FindingKind::ChartCut, std::string(too_wide ? width_member : height_member), message,
                    static_cast<int64_t>(cut.size())};
