@@ -1,15 +1,22 @@
 // The live editor: a chart document on the left, its picture on the right, redrawn as you type.
 import { EditorView, basicSetup } from "codemirror";
-import { linter, lintGutter, forceLinting } from "@codemirror/lint";
-import { jsonSchema, getJsonPointers } from "codemirror-json-schema";
+import { StateEffect } from "@codemirror/state";
+import { hoverTooltip } from "@codemirror/view";
+import { json, jsonLanguage, jsonParseLinter } from "@codemirror/lang-json";
+import { syntaxTree } from "@codemirror/language";
+import { linter, lintGutter } from "@codemirror/lint";
+import { jsonCompletion, jsonSchemaHover, stateExtensions, getJsonPointers, getJsonPointerAt } from "codemirror-json-schema";
 import examples from "plotwick-examples";
 import { attachHover } from "./hover.js";
 
 const $ = (id) => document.getElementById(id);
 const kDebounceMs = 300;
 
-// The last answer of the server that was an error, with the text it was about.
+// The last answer of the server that was an error, with the text it was about; the server is the
+// one judge of a document, so its errors are the editor's marks (the schema gives completion and
+// hover help).
 let serverError = null;
+const serverAnswered = StateEffect.define();
 let sequence = 0;
 let inFlight = null;
 let timer = 0;
@@ -30,18 +37,22 @@ function parameters(format) {
   return query;
 }
 
-// Where a JSON pointer of the server's error is in the text: the member's name, else its value.
+// Where a JSON pointer of the server's error is in the text: the member's name, else the item;
+// the pointer of something not written (a missing member) marks its parent.
 function pointerRange(state, pointer) {
-  const pointers = getJsonPointers(state, "json4");
-  const found = pointers.get(pointer);
-  if (found) {
-    const from = found.keyFrom ?? found.valueFrom;
-    const to = found.keyTo ?? found.valueTo;
-    return { from, to: Math.max(to, from + 1) };
-  }
-  // The pointer of something not written (a missing member): mark its parent.
+  let found = null;
+  syntaxTree(state).iterate({
+    enter: (node) => {
+      if (found) return false;
+      if (node.name === "PropertyName" && getJsonPointerAt(state.doc, node.node, "json4") === pointer)
+        found = { from: node.from, to: node.to };
+    },
+  });
+  if (found) return found;
+  const item = getJsonPointers(state, "json4").get(pointer);
+  if (item) return { from: item.keyFrom, to: Math.max(item.keyTo, item.keyFrom + 1) };
   const parent = pointer.slice(0, pointer.lastIndexOf("/"));
-  return parent && parent !== pointer ? pointerRange(state, parent) : { from: 0, to: Math.min(1, state.doc.length) };
+  return parent ? pointerRange(state, parent) : { from: 0, to: Math.min(1, state.doc.length) };
 }
 
 function serverDiagnostics(editor) {
@@ -49,7 +60,9 @@ function serverDiagnostics(editor) {
   if (!serverError || serverError.text !== state.doc.toString()) return [];
   const error = serverError.error;
   let range;
-  if (error.line) {
+  if (error.path) {
+    range = pointerRange(state, error.path);
+  } else if (error.line) {
     const line = state.doc.line(Math.min(error.line, state.doc.lines));
     const from = Math.min(line.from + Math.max(0, (error.column ?? 1) - 1), line.to);
     range = { from, to: Math.min(Math.max(from + 1, line.to), state.doc.length) };
@@ -103,10 +116,11 @@ async function refresh() {
       error = { error: `${response.status} ${response.statusText}` };
     }
     serverError = { text, error };
-    const where = error.line ? `line ${error.line}, column ${error.column}: ` : error.path ? `${error.path}: ` : "";
+    const at = error.line ? `line ${error.line}, column ${error.column}` : "";
+    const where = error.path ? `${error.path}${at ? ` (${at})` : ""}: ` : at ? `${at}: ` : "";
     showMessage(where + error.error, true);
   }
-  forceLinting(view);
+  view.dispatch({ effects: serverAnswered.of(null) });
 }
 
 function showPicture(svgText, documentText) {
@@ -192,9 +206,17 @@ async function start() {
     doc: examples[first]?.text ?? '{"Chart": "CChartPie"}',
     extensions: [
       basicSetup,
-      jsonSchema(schema),
-      linter(serverDiagnostics, { delay: 0 }),
+      json(),
+      linter(jsonParseLinter()),
+      jsonLanguage.data.of({ autocomplete: jsonCompletion() }),
+      hoverTooltip(jsonSchemaHover()),
+      stateExtensions(schema),
+      linter(serverDiagnostics, {
+        delay: 0,
+        needsRefresh: (update) => update.transactions.some((t) => t.effects.some((e) => e.is(serverAnswered))),
+      }),
       lintGutter(),
+      EditorView.lineWrapping,
       EditorView.updateListener.of((update) => {
         if (update.docChanged) schedule();
       }),
