@@ -40,7 +40,13 @@ public:
                                      "</cachedir>\n" + extra + "</fontconfig>\n");
     }
 
-    fs::path Answers() const { return cache_ / "plotwick" / "font-answers"; }
+    // The one answers file of the cache folder (named after the format and the environment).
+    fs::path Answers() const {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(cache_ / "plotwick", ignored))
+            if (entry.path().filename().string().rfind("font-answers-", 0) == 0) return entry.path();
+        return cache_ / "plotwick" / "font-answers-missing";
+    }
     const TempDir& Dir() const { return dir_; }
 
     struct Run {
@@ -75,7 +81,7 @@ TEST(FontAnswers, ALaterRunOpensTheRememberedFontsWithoutPangoAndDrawsTheSame) {
     const FontWorld world;
     for (const std::string format : {"png", "svg", "pdf"}) {
         SCOPED_TRACE(format);
-        fs::remove(world.Answers());
+        fs::remove_all(world.Answers().parent_path());
         const auto first = world.Draw(format);
         ASSERT_EQ(first.outcome.exit_code, 0) << first.outcome.err.substr(0, 2000);
         EXPECT_TRUE(first.loaded_pango);
@@ -167,9 +173,9 @@ TEST(FontAnswers, ProcessesStartingAtOnceShareTheFile) {
     const auto after = world.Draw("png");
     EXPECT_FALSE(after.loaded_pango);
     EXPECT_EQ(after.picture, first);
-    // No temporary file is left behind.
+    // One file, and no temporary file left behind.
     for (const auto& entry : fs::directory_iterator(world.Answers().parent_path()))
-        EXPECT_EQ(entry.path().filename(), "font-answers");
+        EXPECT_EQ(entry.path(), world.Answers());
 }
 
 }  // namespace

@@ -110,13 +110,24 @@ void MakeParents(const std::string& path) {
         ::mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
+// One file per format and environment, named after them: programs of another version, or run in
+// another environment (another language, another fontconfig file), keep files of their own
+// instead of each writing over what the other wrote.
 std::string CachePath() {
+    std::string folder;
     // A relative XDG_CACHE_HOME is to be ignored, as the base directory rules say.
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/plotwick/font-answers";
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/plotwick/font-answers";
-    return {};
+    if (xdg && xdg[0] == '/')
+        folder = std::string(xdg) + "/plotwick/";
+    else if (home && home[0] == '/')
+        folder = std::string(home) + "/.cache/plotwick/";
+    else
+        return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "font-answers-2-%016llx",
+                  static_cast<unsigned long long>(Checksum(std::string(kMagic) + FontEnvironment())));
+    return folder + name;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ public:
     // The file at path; empty: no file (nothing is remembered).
     explicit FontAnswers(std::string path);
 
-    // The process's answers, in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache).
+    // The process's answers, in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache):
+    // plotwick/font-answers-<format>-<hash of the environment>.
     static FontAnswers& Process();
 
     // The answer remembered for a style key, when the file's stamps still hold.
