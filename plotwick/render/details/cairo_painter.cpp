@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>  // std::swap
 #include <variant>
 #include <vector>
 
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/render/details/cairo_text.hpp>
+#include <plotwick/render/details/coverage.hpp>
+#include <plotwick/render/details/stroke_outline.hpp>
 #include <plotwick/render/render.hpp>
 
 namespace plotwick::render::details {
@@ -105,6 +109,7 @@ private:
         return extents;
     }
     void Draw(const FillPath& op) {
+        if (Crowded(op.path, 0) && FillByCoverage(op)) return;
         SetPath(op.path);
         Source(op.paint);
         cairo_set_fill_rule(cr_, op.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -118,9 +123,165 @@ private:
         // Mitred up to ten half-thicknesses from the corner to the tip: 10 in cairo's measure too.
         cairo_set_miter_limit(cr_, 10);
         if (op.in_runs && op.path.points.size() > 2 * kChunk && IsPolyline(op.path) && StrokeInStrips(op)) return;
+        if (Crowded(op.path, op.width) && StrokeByCoverage(op)) return;
         SetPath(op.path);
         Source(op.paint);
         cairo_stroke(cr_);
+    }
+
+    // Cairo's scan converter keeps the edges that cross a row in order, and its work grows with
+    // the square of their number where they cross one another, as the segments of a line through
+    // points in random order or of a self-intersecting figure do. A path that sweeps across its
+    // box many times both ways is drawn by summing the signed areas of its pieces instead, in
+    // time linear in their lengths and the pixels; the picture differs from cairo's at most in
+    // the anti-aliasing of pixels that several edges pass through. A line from left to right, or
+    // from top to bottom, however long, stays with cairo, whose edges then never cross.
+    static constexpr std::size_t kCrowdedSegments = 1024;
+    static constexpr double kCrowdedSweeps = 24;
+    static constexpr double kThreadedCrossings = 4e6;
+    // Figures that overlap within a pixel are told apart on subrows of it, as many as keep the
+    // work within about kSubrowCrossings rows of edges (at most 16); a path that crosses more
+    // rows than that is summed on whole rows.
+    static constexpr double kSubrowCrossings = 4e7;
+    int Subrows() const { return static_cast<int>(std::clamp(kSubrowCrossings / (crossings_ * 8 + 1), 1.0, 16.0)); }
+
+    bool Crowded(const Path& path, double pen) {
+        crossings_ = 0;
+        if (path.points.size() < kCrowdedSegments) return false;
+        double across = 0, left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        for (std::size_t i = 1; i < path.points.size(); ++i) {
+            across += std::abs(path.points[i].X - path.points[i - 1].X);
+            crossings_ += std::abs(path.points[i].Y - path.points[i - 1].Y);
+        }
+        for (const Point& p : path.points) {
+            left = std::min(left, p.X), right = std::max(right, p.X);
+            top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+        }
+        return across > kCrowdedSweeps * (right - left + pen + 1) && crossings_ > kCrowdedSweeps * (bottom - top + pen + 1);
+    }
+
+    // The figures of a path as polylines, curves flattened to within a tenth of a pixel.
+    struct Figure {
+        std::vector<Point> points;
+        bool closed = false;
+    };
+    static std::vector<Figure> Figures(const Path& path, bool drop_repeats = false) {
+        std::vector<Figure> figures = AllFigures(path);
+        if (drop_repeats)
+            for (Figure& f : figures)
+                f.points.erase(std::unique(f.points.begin(), f.points.end()), f.points.end());
+        return figures;
+    }
+    static std::vector<Figure> AllFigures(const Path& path) {
+        std::vector<Figure> figures;
+        std::size_t p = 0;
+        Point start{}, current{};
+        for (const Path::Verb verb : path.verbs) {
+            switch (verb) {
+                case Path::Verb::Move:
+                    figures.emplace_back();
+                    start = current = path.points[p++];
+                    figures.back().points.push_back(current);
+                    break;
+                case Path::Verb::Line:
+                    if (figures.empty()) figures.push_back({{current}});
+                    current = path.points[p++];
+                    figures.back().points.push_back(current);
+                    break;
+                case Path::Verb::Cubic: {
+                    if (figures.empty()) figures.push_back({{current}});
+                    const Point c1 = path.points[p], c2 = path.points[p + 1], end = path.points[p + 2];
+                    p += 3;
+                    const double dx = std::max(std::abs(current.X - 2 * c1.X + c2.X), std::abs(c1.X - 2 * c2.X + end.X));
+                    const double dy = std::max(std::abs(current.Y - 2 * c1.Y + c2.Y), std::abs(c1.Y - 2 * c2.Y + end.Y));
+                    // Uniform steps within tolerance t need n^2 >= 3/4 |second difference| / t.
+                    const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(7.5 * std::hypot(dx, dy)))), 1, 256);
+                    for (int k = 1; k <= n; ++k) {
+                        const double t = static_cast<double>(k) / n, u = 1 - t;
+                        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                        figures.back().points.push_back({a * current.X + b * c1.X + c * c2.X + d * end.X,
+                                                         a * current.Y + b * c1.Y + c * c2.Y + d * end.Y});
+                    }
+                    current = end;
+                    break;
+                }
+                case Path::Verb::Close:
+                    if (figures.empty()) break;
+                    figures.back().closed = true;
+                    // What follows starts from the figure's start, as a figure of its own.
+                    current = start;
+                    figures.push_back({{start}});
+                    break;
+            }
+        }
+        return figures;
+    }
+
+    // The whole pixels of the clip that a box of the path reaches, or false for none.
+    bool CoverageBox(const Path& path, double outset, PixelBox& box) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+        if (cairo_surface_get_type(cairo_get_target(cr_)) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (const Point& p : path.points) {
+            if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+            left = std::min(left, p.X), right = std::max(right, p.X);
+            top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+        }
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        box.left = static_cast<int>(std::floor(std::max(left - outset, x1)));
+        box.top = static_cast<int>(std::floor(std::max(top - outset, y1)));
+        box.right = static_cast<int>(std::ceil(std::min(right + outset, x2)));
+        box.bottom = static_cast<int>(std::ceil(std::min(bottom + outset, y2)));
+        return true;
+    }
+
+    // Paints the coverage of what `edges` adds with the paint, band by band, through cairo's mask.
+    void PaintCoverage(const PixelBox& box, bool even_odd, const std::function<void(CoverageSum&)>& edges,
+                       const details::Paint& paint, int subrows = 1) {
+        Source(paint);
+        // Where the edges cross millions of rows, bands of the box are summed on several threads,
+        // each taking the edges that reach its band.
+        const std::size_t pixels = static_cast<std::size_t>(box.right - box.left) * static_cast<std::size_t>(box.bottom - box.top);
+        unsigned threads = 1;
+        if (crossings_ > kThreadedCrossings) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const std::size_t band_cells = std::clamp<std::size_t>(pixels / threads + 1, 4096, std::size_t{1} << 20);
+        const auto paint_band = [&](int top, int rows, const std::uint8_t* coverage, int stride) {
+            cairo_surface_t* mask = cairo_image_surface_create_for_data(const_cast<unsigned char*>(coverage),
+                                                                        CAIRO_FORMAT_A8, box.right - box.left, rows, stride);
+            cairo_mask_surface(cr_, mask, box.left, top);
+            cairo_surface_destroy(mask);
+        };
+        RasterizeCoverage(box, even_odd, edges, paint_band, band_cells, threads, subrows);
+    }
+
+    bool FillByCoverage(const FillPath& op) {
+        PixelBox box;
+        if (!CoverageBox(op.path, 1, box)) return false;
+        const std::vector<Figure> figures = Figures(op.path);
+        PaintCoverage(box, op.even_odd, [&](CoverageSum& sum) {
+            for (const Figure& figure : figures) {
+                const std::vector<Point>& points = figure.points;
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    const Point& a = points[i];
+                    const Point& b = points[(i + 1) % points.size()];
+                    sum.Add(a.X, a.Y, b.X, b.Y);
+                }
+            }
+        }, op.paint, Subrows());
+        return true;
+    }
+
+    bool StrokeByCoverage(const StrokePath& op) {
+        PixelBox box;
+        if (!CoverageBox(op.path, op.width * 5 + 1, box)) return false;
+        const std::vector<Figure> figures = Figures(op.path, true);
+        PaintCoverage(box, false, [&](CoverageSum& sum) {
+            for (const Figure& figure : figures) AddStrokeOutline(figure.points, figure.closed, op.width, 10, sum);
+        }, op.paint, Subrows());
+        return true;
     }
 
     // A long polyline crosses each row of the picture many times, and cairo's scan converter
@@ -328,6 +489,7 @@ private:
     };
 
     cairo_t* cr_;
+    double crossings_ = 0;  // of the path last asked whether it is crowded: rows its edges cross
     double max_group_pixels_;
     std::vector<Box> group_extents_;
     std::size_t next_group_ = 0;

@@ -1,0 +1,273 @@
+// Crowded paths, whose edges cross one another many times in each row, are painted by summing
+// signed areas instead of through cairo's scan converter: exact areas for simple figures, and
+// pictures that look like cairo's for lines through random points and self-intersecting figures.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>  // std::abs
+#include <string>
+#include <vector>
+
+#include <plotwick/render/details/cairo_painter.hpp>
+#include <plotwick/render/details/coverage.hpp>
+#include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/stroke_outline.hpp>
+#include <render/plain_painter.hpp>
+
+namespace plotwick::render::details {
+namespace {
+
+using Polygon = std::vector<Point>;
+
+// The coverage bytes of the polygons in the box, row by row, however the bands fall.
+std::vector<int> Covered(const std::vector<Polygon>& polygons, bool even_odd, PixelBox box,
+                         std::size_t band_cells = std::size_t{1} << 20, unsigned threads = 1) {
+    const int width = box.right - box.left;
+    std::vector<int> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(box.bottom - box.top), 0);
+    RasterizeCoverage(
+        box, even_odd,
+        [&](CoverageSum& sum) {
+            for (const Polygon& p : polygons)
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    sum.Add(p[i].X, p[i].Y, p[(i + 1) % p.size()].X, p[(i + 1) % p.size()].Y);
+        },
+        [&](int top, int rows, const std::uint8_t* coverage, int stride) {
+            for (int r = 0; r < rows; ++r)
+                for (int x = 0; x < width; ++x)
+                    out[static_cast<std::size_t>(top - box.top + r) * width + x] = coverage[r * stride + x];
+        },
+        band_cells, threads);
+    return out;
+}
+
+Polygon Box(double left, double top, double right, double bottom) {
+    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+TEST(CoverageSum, SimpleFiguresCoverTheirExactArea) {
+    struct Case {
+        const char* name;
+        std::vector<Polygon> polygons;
+        bool even_odd;
+        std::vector<int> expected;  // 4 x 2 pixels from (0, 0)
+    };
+    const Case cases[] = {
+        {"a box on whole pixels", {Box(1, 0, 3, 1)}, false, {0, 255, 255, 0, 0, 0, 0, 0}},
+        {"a box on half pixels", {Box(0.5, 0.5, 2.5, 1.5)}, false, {64, 128, 64, 0, 64, 128, 64, 0}},
+        {"a box wound the other way", {{{0.5, 0.5}, {0.5, 1.5}, {2.5, 1.5}, {2.5, 0.5}}}, false,
+         {64, 128, 64, 0, 64, 128, 64, 0}},
+        {"a triangle across a pixel's diagonal", {{{0, 0}, {1, 0}, {0, 1}}}, false, {128, 0, 0, 0, 0, 0, 0, 0}},
+        {"a sliver within one pixel", {Box(2.25, 0.5, 2.5, 1)}, false, {0, 0, 32, 0, 0, 0, 0, 0}},
+        {"from far left of the box", {Box(-1e6, 0, 1.5, 2)}, false, {255, 128, 0, 0, 255, 128, 0, 0}},
+        {"far right of the box", {Box(3.5, 0, 1e7, 1)}, false, {0, 0, 0, 128, 0, 0, 0, 0}},
+        {"a slanted edge across the row", {{{0, 0}, {4, 0}, {0, 2}}}, false, {255, 255, 191, 64, 191, 64, 0, 0}},
+        {"overlap, nonzero", {Box(0, 0, 3, 1), Box(1, 0, 4, 1)}, false, {255, 255, 255, 255, 0, 0, 0, 0}},
+        {"overlap, even-odd", {Box(0, 0, 3, 1), Box(1, 0, 4, 1)}, true, {255, 0, 0, 255, 0, 0, 0, 0}},
+        {"three deep, even-odd", {Box(0, 0, 4, 1), Box(0, 0, 4, 1), Box(1, 0, 2, 1)}, true,
+         {0, 255, 0, 0, 0, 0, 0, 0}},
+        {"opposite windings cancel, nonzero", {Box(0, 0, 4, 1), {{{1, 0}, {1, 1}, {2, 1}, {2, 0}}}}, false,
+         {255, 0, 255, 255, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Covered(c.polygons, c.even_odd, {0, 0, 4, 2}), c.expected);
+    }
+}
+
+// A figure of many random edges: every band size and thread count gives the same bytes.
+TEST(CoverageSum, BandsAndThreadsGiveTheSameCoverage) {
+    Polygon star;
+    uint32_t state = 11u;
+    for (int i = 0; i < 500; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double x = -20 + 140.0 * (state >> 8) / 16777216.0;
+        state = state * 1664525u + 1013904223u;
+        star.push_back({x, -10 + 120.0 * (state >> 8) / 16777216.0});
+    }
+    for (const bool even_odd : {false, true}) {
+        const std::vector<int> whole = Covered({star}, even_odd, {0, 0, 100, 100});
+        EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](int c) { return c > 0 && c < 255; }));
+        EXPECT_EQ(Covered({star}, even_odd, {0, 0, 100, 100}, 700), whole);
+        EXPECT_EQ(Covered({star}, even_odd, {0, 0, 100, 100}, 1000, 4), whole);
+        // A box that starts inside the figure takes what lies left of it into its first column.
+        const std::vector<int> part = Covered({star}, even_odd, {30, 20, 100, 100}, 2000, 3);
+        for (int y = 20; y < 100; ++y)
+            for (int x = 30; x < 100; ++x)
+                ASSERT_EQ(part[static_cast<std::size_t>(y - 20) * 70 + (x - 30)], whole[static_cast<std::size_t>(y) * 100 + x])
+                    << x << ", " << y;
+    }
+}
+
+// How far two pictures are apart as an eye sees them: the largest difference of a channel's mean
+// over a block of 4 x 4 pixels, and that mean over the whole picture.
+struct Difference {
+    double block = 0, whole = 0;
+};
+Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
+    Difference d;
+    const int height = static_cast<int>(a.size()) / width;
+    const auto channel = [](uint32_t p, int shift) { return static_cast<double>((p >> shift) & 0xFF); };
+    for (int shift = 0; shift < 32; shift += 8) {
+        double total = 0;
+        for (int by = 0; by + 4 <= height; by += 4)
+            for (int bx = 0; bx + 4 <= width; bx += 4) {
+                double sum = 0;
+                for (int y = by; y < by + 4; ++y)
+                    for (int x = bx; x < bx + 4; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y * width + x);
+                        sum += channel(a[i], shift) - channel(b[i], shift);
+                    }
+                d.block = std::max(d.block, std::abs(sum) / 16);
+                total += sum;
+            }
+        d.whole = std::max(d.whole, std::abs(total) / static_cast<double>(a.size()));
+    }
+    return d;
+}
+
+Path RandomLine(std::size_t n, double width, double height, uint32_t seed, bool curves = false) {
+    Path path;
+    uint32_t state = seed;
+    const auto next = [&](double range) {
+        state = state * 1664525u + 1013904223u;
+        return range * (state >> 8) / 16777216.0;
+    };
+    path.MoveTo({next(width), next(height)});
+    for (std::size_t i = 1; i < n; ++i) {
+        if (curves && i % 3 == 0) {
+            const Point c1{next(width), next(height)}, c2{next(width), next(height)};
+            path.CubicTo(c1, c2, {next(width), next(height)});
+        } else {
+            path.LineTo({next(width), next(height)});
+        }
+    }
+    return path;
+}
+
+TEST(CrowdedPaths, LookLikeCairosPictureOfThem) {
+    constexpr double kW = 300, kH = 200;
+    const struct Case {
+        const char* name;
+        PaintOp op;
+        bool clipped = false;
+        bool group = false;
+    } cases[] = {
+        {"a thin line through random points", StrokePath{RandomLine(1500, kW, kH, 3), {30, 60, 200, 1}, 1, false}},
+        {"a thick translucent line", StrokePath{RandomLine(1200, kW, kH, 5), {200, 30, 30, 0.5}, 5, false}, false, true},
+        {"a clipped line", StrokePath{RandomLine(1500, kW * 1.4, kH * 1.4, 7), {0, 0, 0, 1}, 2, false}, true},
+        {"a closed line with curves", StrokePath{[] {
+             Path p = RandomLine(1500, kW, kH, 9, true);
+             p.Close();
+             return p;
+         }(), {0, 120, 0, 1}, 1.5, false}},
+        {"a self-intersecting figure, even-odd", FillPath{RandomLine(1500, kW, kH, 13), {200, 30, 90, 1}, true}},
+        {"a self-intersecting figure, nonzero", FillPath{RandomLine(1500, kW, kH, 17), {200, 30, 90, 0.7}, false}},
+        {"a figure with curves, even-odd", FillPath{RandomLine(1500, kW, kH, 19, true), {20, 30, 90, 1}, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.width = kW, scene.height = kH;
+        Path background;
+        background.MoveTo({0, 0});
+        background.LineTo({kW, 0});
+        background.LineTo({kW, kH});
+        background.LineTo({0, kH});
+        background.Close();
+        scene.ops.emplace_back(FillPath{background, {255, 255, 255, 1}, false});
+        if (c.group) scene.ops.emplace_back(PushOpacity{0.8, nullptr});
+        if (c.clipped) scene.ops.emplace_back(PushClip{{20.5, 10.25, 200, 150}});
+        scene.ops.push_back(c.op);
+        if (c.clipped) scene.ops.emplace_back(PopClip{});
+        if (c.group) scene.ops.emplace_back(PopOpacity{});
+        const std::vector<uint32_t> ours = Pixels(scene, [](cairo_t* cr, const Scene& s) { PaintScene(cr, s); });
+        const std::vector<uint32_t> cairos = Pixels(scene, PaintPlainly);
+        const Difference d = Compare(ours, cairos, static_cast<int>(kW));
+        // Not cairo's pixels (else the shortcut was not taken), but its picture.
+        EXPECT_NE(ours, cairos);
+        // In pictures this crowded a block of 4 x 4 pixels may come out up to a sixth lighter or
+        // darker, as cairo's sampling and the summed areas part; the picture as a whole may not.
+        EXPECT_LT(d.block, 40);
+        EXPECT_LT(d.whole, 2.5);
+    }
+}
+
+TEST(CrowdedPaths, LinesThatRunOneWayStayWithCairo) {
+    // A long random walk from left to right and one from top to bottom: many edges in each row,
+    // but none crosses another, and cairo draws them as it always has.
+    constexpr double kW = 300, kH = 200;
+    for (const bool across : {true, false}) {
+        SCOPED_TRACE(across ? "left to right" : "top to bottom");
+        Path walk;
+        uint32_t state = 23u;
+        double wander = across ? kH / 2 : kW / 2;
+        for (int i = 0; i < 20000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            wander += 8.0 * (state >> 8) / 16777216.0 - 4;
+            const double along = (across ? kW : kH) * i / 20000.0;
+            const Point p = across ? Point{along, wander} : Point{wander, along};
+            if (i == 0) walk.MoveTo(p); else walk.LineTo(p);
+        }
+        Scene scene;
+        scene.width = kW, scene.height = kH;
+        scene.ops.emplace_back(StrokePath{walk, {10, 20, 30, 1}, 1, false});
+        EXPECT_TRUE(Pixels(scene, [](cairo_t* cr, const Scene& s) { PaintScene(cr, s); }) == Pixels(scene, PaintPlainly));
+    }
+}
+
+TEST(StrokeOutline, PiecesCoverWhatCairosStrokeCovers) {
+    // Corners of every kind: sharp ones past the mitre limit, right angles, a reversal, short
+    // segments, a closed figure.
+    const struct Case {
+        const char* name;
+        std::vector<Point> points;
+        bool closed;
+        double width;
+    } cases[] = {
+        {"a right angle", {{10, 10}, {60, 10}, {60, 50}}, false, 6},
+        {"a sharp turn, bevelled", {{10, 10}, {70, 30}, {10, 34}}, false, 8},
+        {"a sharp turn within the mitre limit", {{10, 10}, {70, 30}, {10, 60}}, false, 4},
+        {"a reversal", {{10, 30}, {70, 30}, {20, 30}}, false, 6},
+        {"short segments", {{10, 10}, {12, 11}, {13, 14}, {40, 50}, {41, 49}}, false, 7},
+        {"a closed triangle", {{10, 10}, {70, 20}, {30, 55}}, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 80, h = 64;
+        std::vector<int> ours(static_cast<std::size_t>(w * h));
+        RasterizeCoverage({0, 0, w, h}, false,
+                          [&](CoverageSum& sum) { AddStrokeOutline(c.points, c.closed, c.width, 10, sum); },
+                          [&](int top, int rows, const std::uint8_t* coverage, int stride) {
+                              for (int r = 0; r < rows; ++r)
+                                  for (int x = 0; x < w; ++x) ours[static_cast<std::size_t>((top + r) * w + x)] = coverage[r * stride + x];
+                          });
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* cr = cairo_create(surface);
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            (i == 0 ? cairo_move_to : cairo_line_to)(cr, c.points[i].X, c.points[i].Y);
+        if (c.closed) cairo_close_path(cr);
+        cairo_set_line_width(cr, c.width);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_miter_limit(cr, 10);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int theirs = cairo_image_surface_get_data(surface)[y * cairo_image_surface_get_stride(surface) + x];
+                worst = std::max(worst, std::abs(theirs - ours[static_cast<std::size_t>(y * w + x)]));
+            }
+        cairo_surface_destroy(surface);
+        // Edge pixels where two pieces overlap add up a little more than cairo's union.
+        EXPECT_LE(worst, 48);
+    }
+}
+
+}  // namespace
+}  // namespace plotwick::render::details
