@@ -5,6 +5,7 @@
 // time bound, "plotwick: out of memory" from the memory bound).
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -171,6 +172,74 @@ const Hostile kHostile[] = {
      {"render", "doc.json", "-o", "out.svg"}, 1, "out.svg: cannot write the file: the file is read-only"},
     {"OutputIsDevFull", [](const TempDir& dir) { dir.Write("doc.json", kPie); },
      {"render", "doc.json", "-o", "/dev/full", "--format", "png"}, 1, "/dev/full: cannot write the file: No space left on device"},
+
+    // Painting: lines through points in random order and self-intersecting figures, whose edges
+    // cross one another in every row, and translucent groups nested at the largest picture.
+    {"LineChartOf100000PointsInRandomOrder",
+     [](const TempDir& dir) {
+         std::string csv = "x,y\n";
+         uint32_t state = 5u;
+         for (int i = 0; i < 100'000; ++i) {
+             state = state * 1664525u + 1013904223u;
+             csv += std::to_string(state >> 12) + "," + std::to_string(state % 1000) + "\n";
+         }
+         dir.Write("random.csv", csv);
+         dir.Write("doc.json", R"({"Chart": "CChartLine", "Axes": {"axis_X": {"MaxValue": 1048576, "MagnitudePx": 480},)"
+                               R"( "axis_Y": {"MaxValue": 1000, "MagnitudePx": 300}}, "Series": {"Items": [{"DataPoints":)"
+                               R"( {"Csv": "random.csv", "X": 0, "Y": 1}}]}})");
+     },
+     {"render", "doc.json", "-o", "random.png"}, 0, "", {10, 512}},
+    {"XamlPolylineOf40000RandomPoints",
+     [](const TempDir& dir) {
+         std::string points;
+         uint32_t state = 7u;
+         for (int i = 0; i < 40'000; ++i) {
+             state = state * 1664525u + 1013904223u;
+             points += std::to_string(state % 640) + "," + std::to_string((state >> 16) % 80) + " ";
+         }
+         dir.Write("line.xaml", XamlOf(R"(<Polyline Stroke="#FF3050D0" StrokeThickness="2" Points=")" + points + R"("/>)"));
+     },
+     {"render", "line.xaml", "-o", "line.png"}, 0, "", {10, 512}},
+    {"XamlPathOf200000CrossingSegments",
+     [](const TempDir& dir) {
+         std::string data = "M0,0";
+         uint32_t state = 11u;
+         for (int i = 0; i < 200'000; ++i) {
+             state = state * 1664525u + 1013904223u;
+             data += " L" + std::to_string(state % 1000) + "," + std::to_string((state >> 16) % 1000);
+         }
+         dir.Write("figure.xaml", R"(<Canvas xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" )"
+                                  R"(Width="1000" Height="1000"><Path Fill="#FFD03030" Data=")" + data + R"( Z"/></Canvas>)");
+     },
+     {"render", "figure.xaml", "-o", "figure.png"}, 0, "", {10, 512}},
+    // Each group takes what its element paints; a second open group as large as the picture is
+    // refused (the picture and the first group take 1 GiB each).
+    {"XamlOf254NestedTranslucentBordersAtTheLargestPicture",
+     [](const TempDir& dir) {
+         dir.Write("nested.xaml", R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" )"
+                                  R"(Width="16384" Height="16384" Opacity="0.9" Background="#FF3050D0">)" +
+                                      Repeat(R"(<Border Opacity="0.9" Background="#10FF0000">)", 253) +
+                                      Repeat("</Border>", 254));
+     },
+     {"render", "nested.xaml", "-o", "nested.png"}, 1,
+     "nested.xaml: cannot draw the chart: Border: its Opacity needs a group of 268435456 pixels, more than the 0 left "
+     "of the 268435456 that the groups open at once may hold",
+     {10, 3072}},
+    {"XamlOf254NestedTranslucentBordersAroundASmallBox",
+     [](const TempDir& dir) {
+         dir.Write("nested.xaml", R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" )"
+                                  R"(Width="16384" Height="16384" Opacity="0.9">)" +
+                                      Repeat(R"(<Border Opacity="0.9">)", 252) +
+                                      R"(<Border Opacity="0.9" Width="100" Height="100" Background="#FFFF0000"/>)" +
+                                      Repeat("</Border>", 253));
+     },
+     {"render", "nested.xaml", "-o", "nested.png"}, 0, "", {20, 1536}},
+    {"XamlPageWiderThanPdfReadersTakeInPoints",
+     [](const TempDir& dir) {
+         dir.Write("wide.xaml", R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" )"
+                                R"(Width="16000" Height="100" Background="#FF3050D0"/>)");
+     },
+     {"render", "wide.xaml", "-o", "wide.pdf"}, 0, "", {10, 512}},
 
     // XAML inputs.
     {"XamlNestedPastTheBound",
