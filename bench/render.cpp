@@ -35,8 +35,9 @@ void ShapeOnce() {
     benchmark::DoNotOptimize(render::details::ThreadTextMeasurer().Shape(request));
 }
 
-// The process's first text: fontconfig reads its configuration and font cache. One iteration,
-// since only the first is a first.
+// The process's first text: opened from the font answers an earlier run remembered (the file
+// and HarfBuzz alone), or, when they are missing or stale, through fontconfig and pango, which
+// read their configuration and font cache. One iteration, since only the first is a first.
 void FirstUseOfFontsInProcess(benchmark::State& state) {
     for (auto _ : state) ShapeOnce();
 }
