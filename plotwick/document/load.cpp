@@ -60,7 +60,7 @@ LoadedChart Load(std::string_view json, const LoadOptions& options) {
     Applier applier(tree, options, details::kNoChart);
     const JsonValue document = tree.Root();
     const ChartKind& kind = KindOf(document, applier);
-    applier.ForChart(kind.bit);
+    applier.ForChart(kind.bit, kind.noun);
     // The whole document first: no file is opened for a document that then fails.
     applier.Check(*kind.root, document);
     applier.OpenFiles();

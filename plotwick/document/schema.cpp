@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -146,6 +147,49 @@ std::string ValueText(ValueKind kind, const ClassInfo* object, const EnumInfo* e
     return "";
 }
 
+// The chart kinds whose documents reach each class.
+std::map<const ClassInfo*, uint8_t> ChartsReaching() {
+    std::map<const ClassInfo*, uint8_t> reach;
+    for (const ChartKind& kind : ChartKinds()) {
+        std::vector<const ClassInfo*> open{kind.root};
+        while (!open.empty()) {
+            const ClassInfo* info = open.back();
+            open.pop_back();
+            if (reach[info] & kind.bit) continue;
+            reach[info] |= kind.bit;
+            for (const MemberInfo& member : *info)
+                if (member.object) open.push_back(member.object);
+        }
+    }
+    return reach;
+}
+
+// "a line chart or a bar chart"
+std::string ChartNouns(uint8_t charts) {
+    std::vector<std::string_view> nouns;
+    for (const ChartKind& kind : ChartKinds())
+        if (charts & kind.bit) nouns.push_back(kind.noun);
+    std::string text;
+    for (std::size_t i = 0; i < nouns.size(); ++i) {
+        if (i > 0) text += i + 1 == nouns.size() ? " or " : ", ";
+        text += nouns[i];
+    }
+    return text;
+}
+
+// " *Changes nothing in a pie chart: the pie chart's frame takes no margin.*", or empty when the
+// member changes every chart kind that reaches its class. `member` names a member of the value.
+std::string EffectNote(uint8_t changes, uint8_t reaches, std::string_view unused, std::string_view member) {
+    const uint8_t missed = reaches & ~changes;
+    if (!missed) return {};
+    std::string note = " *";
+    if (!member.empty()) note += "Its `" + std::string(member) + "` changes";
+    else note += "Changes";
+    note += " nothing in " + (missed == reaches ? std::string("any chart") : ChartNouns(missed)) + ": " +
+            std::string(unused) + ".*";
+    return note;
+}
+
 constexpr const char* kIntroduction = R"(# The chart document format
 
 A chart document is one JSON object that describes a chart through the members of Plotwick's object
@@ -180,6 +224,10 @@ accepts.
   `"DataBorders": {"border_Top": {...}}`. A method takes its arguments as an array:
   `"SetThreshold": [5, "arcunits_Percent"]`.
 - Every member name must be one of those listed below, and each may be given once per object.
+- A member that changes nothing in the document's chart kind (marked below), and a value that is
+  allowed but likely not meant (a format whose quote is not closed, a negative `LinePx`, CSV rows
+  with more fields than the header), give a warning that names the member; warnings never make a
+  document fail.
 
 ## Values
 
@@ -234,12 +282,22 @@ json SchemaJson() {
     defs["CsvColumn"] = json{{"description", "A column by header name or 0-based index."},
                              {"anyOf", json::array({json{{"type", "string"}}, json{{"type", "integer"}, {"minimum", 0}}})}};
 
-    json charts = json::array();
-    for (const ChartKind& chart : ChartKinds()) charts.push_back(Ref(chart.root->name));
+    // "Chart" picks the member set: if/then rather than oneOf, so that a validator reports a wrong
+    // member where it is, under the chart's own class, not "valid under none" at the top.
+    json names = json::array();
+    json choices = json::array();
+    for (const ChartKind& chart : ChartKinds()) {
+        names.push_back(chart.name);
+        choices.push_back(json{{"if", json{{"properties", json{{std::string(kChartMember), json{{"const", chart.name}}}}}}},
+                               {"then", Ref(chart.root->name)}});
+    }
     return json{{"$schema", "https://json-schema.org/draft/2020-12/schema"},
                 {"title", "Plotwick chart document"},
                 {"description", "A chart as the members of the object model, applied in the order written."},
-                {"oneOf", charts},
+                {"type", "object"},
+                {"required", json::array({kChartMember})},
+                {"properties", json{{std::string(kChartMember), json{{"enum", names}, {"description", "The chart; the first member."}}}}},
+                {"allOf", choices},
                 {"$defs", defs}};
 }
 
@@ -252,12 +310,17 @@ std::string DocumentReference(const Limits& limits) {
     text += "\n## Charts\n\n| `\"Chart\"` | Members |\n|---|---|\n";
     for (const ChartKind& chart : ChartKinds()) text += "| `\"" + std::string(chart.name) + "\"` | " + Link(chart.root->name) + " |\n";
 
+    const std::map<const ClassInfo*, uint8_t> reach = ChartsReaching();
     for (const ClassInfo* info : Classes()) {
         text += "\n### " + std::string(info->name) + "\n\n" + std::string(info->doc) + "\n\n| Member | Value | Meaning |\n|---|---|---|\n";
+        const uint8_t charts = reach.at(info);
         for (const MemberInfo& member : *info) {
             text += "| `" + std::string(member.name) + "` | " +
                     ValueText(member.kind, member.object, member.enumeration, member.params, member.csv) + " | " +
-                    std::string(member.doc) + " |\n";
+                    std::string(member.doc) + EffectNote(member.charts, charts, member.unused, "");
+            for (const InnerEffect& effect : member.inner)
+                text += EffectNote(effect.charts, charts, effect.unused, effect.member);
+            text += " |\n";
         }
     }
 

@@ -76,6 +76,50 @@ TEST(SchemaTest, AcceptsEveryExampleAndRejectsUnknownMembers) {
     EXPECT_EQ(Validate(dir / "schema.json", documents, dir), expected);
 }
 
+// "Chart" picks the chart's member set, so that an editor marks a misspelled or mistyped member
+// where it is: the best error a validator gives points into the document, not at its top.
+TEST(SchemaTest, MarksAWrongMemberWhereItIs) {
+    if (std::string(PLOTWICK_PYTHON3).empty() || std::string(PLOTWICK_PYTHON3).find("NOTFOUND") != std::string::npos)
+        GTEST_SKIP() << "python3 with jsonschema is not installed (scripts/install-deps.sh --tests installs it)";
+    TempDir dir;
+    ASSERT_EQ(RunPlotwick({"schema", "-o", "schema.json"}, dir.Path()).exit_code, 0);
+    struct Case {
+        const char* document;
+        const char* place;  // the best error's path in the document, and the member it names
+    };
+    const Case cases[] = {
+        {R"({"Chart": "CChartPie", "DiameterPx": "large"})", "/DiameterPx"},
+        {R"({"Chart": "CChartPie", "Diameter": 3})", "/ 'Diameter'"},
+        {R"({"Chart": "CChartLine", "Axes": {"axis_X": {"Stpes": 3}}})", "/Axes/axis_X 'Stpes'"},
+        {R"({"Chart": "CChartSingleBar", "BarAxis": {"Bars": {"Items": [{"Value": 1}, {"Value": true}]}}})",
+         "/BarAxis/Bars/Items/1/Value"},
+        {R"({"Chart": "CChartLine", "Axes": {"axis_Y": {"Steps": 20000}}})", "/Axes/axis_Y/Steps"},
+        {R"({"Chart": "CChartBubble"})", "/Chart"},
+    };
+    const std::string script =
+        "import json, re, sys\n"
+        "from jsonschema import Draft202012Validator\n"
+        "from jsonschema.exceptions import best_match\n"
+        "validator = Draft202012Validator(json.load(open(sys.argv[1])))\n"
+        "for path in sys.argv[2:]:\n"
+        "    error = best_match(validator.iter_errors(json.load(open(path))))\n"
+        "    place = '/' + '/'.join(str(p) for p in error.absolute_path)\n"
+        "    named = re.search(r\"\\('([^']+)' was unexpected\", error.message)\n"
+        "    print(place + (\" '\" + named.group(1) + \"'\" if named else ''))\n";
+    const auto script_path = dir.Write("places.py", script);
+    std::string command = ShellQuote(PLOTWICK_PYTHON3);
+    command.append(1, ' ').append(ShellQuote(script_path.string())).append(1, ' ').append(ShellQuote((dir / "schema.json").string()));
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto document = dir.Write("doc" + std::to_string(i) + ".json", cases[i].document);
+        command.append(1, ' ').append(ShellQuote(document.string()));
+        expected.append(cases[i].place).append("\n");
+    }
+    command.append(" >").append(ShellQuote((dir / "places").string())).append(" 2>&1");
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "places");
+    EXPECT_EQ(ReadFile(dir / "places"), expected);
+}
+
 TEST(SchemaTest, TheCommittedReferenceIsCurrent) {
     TempDir dir;
     const Outcome reference = RunPlotwick({"schema", "--markdown"}, dir.Path());

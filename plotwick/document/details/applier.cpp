@@ -300,7 +300,7 @@ std::vector<JsonValue> Applier::Arguments(JsonValue value, std::span<const Param
 
 void Applier::Check(const ClassInfo& root, JsonValue document) { CheckObject(root, document, true); }
 
-void Applier::CheckObject(const ClassInfo& info, JsonValue value, bool root) {
+void Applier::CheckObject(const ClassInfo& info, JsonValue value, bool root, std::span<const InnerEffect> inner) {
     if (!value.IsObject()) Fail("expected an object of " + std::string(info.name) + " members, found " + Found(value));
     std::bitset<kMaxClassMembers> given;
     bool chart_member = root;
@@ -317,7 +317,19 @@ void Applier::CheckObject(const ClassInfo& info, JsonValue value, bool root) {
         }
         if (given[index]) Fail("the member is given twice");
         given[index] = true;
-        CheckValue(info[index], member.value);
+        const MemberInfo& row = info[index];
+        uint8_t charts = row.charts;
+        std::string_view unused = row.unused;
+        for (const InnerEffect& effect : inner) {
+            if (effect.member == row.name) {
+                charts = effect.charts;
+                unused = effect.unused;
+            }
+        }
+        if (!(charts & chart_)) Warn("has no effect on " + std::string(chart_noun_) + " (" + std::string(unused) + ")");
+        CheckValue(row, member.value);
+        if (row.advice)
+            if (std::string advice = row.advice(member.value); !advice.empty()) Warn(std::move(advice));
     }
 }
 
@@ -344,7 +356,7 @@ void Applier::CheckValue(const MemberInfo& member, JsonValue value) {
         else Color(value);
         break;
     case ValueKind::Font:
-    case ValueKind::Object: CheckObject(*member.object, value, false); break;
+    case ValueKind::Object: CheckObject(*member.object, value, false, member.inner); break;
     case ValueKind::Method: Arguments(value, member.params); break;
     case ValueKind::Items: CheckItems(member, value); break;
     case ValueKind::DataPoints: CheckPoints(member, value); break;
@@ -566,6 +578,7 @@ void Applier::SliceItems(CSlices& slices, JsonValue value, const Class<CSlice>& 
     } catch (const CsvError& error) {
         FailData(error);
     }
+    WarnWideRows(csv);
 }
 
 void Applier::SeriesItems(CSeriesCollection& series, JsonValue value, const Class<CSeries>& item) {
@@ -595,6 +608,7 @@ void Applier::BarItems(CBars& bars, JsonValue value, const Class<CBar>& item, co
     } catch (const CsvError& error) {
         FailData(error);
     }
+    WarnWideRows(csv);
 }
 
 void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceInfo&) {
@@ -629,6 +643,17 @@ void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceIn
     } catch (const CsvError& error) {
         FailData(error);
     }
+    WarnWideRows(csv);
+}
+
+void Applier::WarnWideRows(const CsvFile& csv) {
+    if (csv.WideRows() == 0) return;
+    if (std::find(wide_rows_warned_.begin(), wide_rows_warned_.end(), &csv) != wide_rows_warned_.end()) return;
+    wide_rows_warned_.push_back(&csv);
+    const std::size_t rows = csv.WideRows();
+    Warn(csv.Name() + ": " + std::to_string(rows) + (rows == 1 ? " row has" : " rows have") +
+         " more fields than the header, the first on line " + std::to_string(csv.FirstWideRowLine()) +
+         ": the fields past the header's are not read");
 }
 
 void Applier::StepCaptions(me_Axis axis, JsonValue value) {

@@ -46,8 +46,11 @@ class Applier {
 public:
     Applier(const JsonTree& tree, const LoadOptions& options, uint8_t chart);
 
-    // The chart kind being loaded, among ChartKinds.
-    void ForChart(uint8_t chart) noexcept { chart_ = chart; }
+    // The chart kind being loaded, among ChartKinds, and how a message names it ("a pie chart").
+    void ForChart(uint8_t chart, std::string_view noun) noexcept {
+        chart_ = chart;
+        chart_noun_ = noun;
+    }
     // The first pass, over the chart's root class (the document's members after "Chart").
     void Check(const ClassInfo& root, JsonValue document);
     // Opens every data file that the checked document names, each once.
@@ -130,7 +133,7 @@ private:
     [[noreturn]] void FailUnknown(const ClassInfo& info, std::string_view name) const;
     [[noreturn]] void FailData(const CsvError& error) const;
 
-    void CheckObject(const ClassInfo& info, JsonValue value, bool root);
+    void CheckObject(const ClassInfo& info, JsonValue value, bool root, std::span<const InnerEffect> inner = {});
     void CheckValue(const MemberInfo& member, JsonValue value);
     void CheckItems(const MemberInfo& member, JsonValue value);
     void CheckPoints(const MemberInfo& member, JsonValue value);
@@ -142,16 +145,20 @@ private:
     std::size_t ResolveColumn(const CsvFile& csv, JsonValue given, std::string_view role);
     Columns SourceColumns(const CsvFile& csv, JsonValue source);
     void Count(Counted counter, std::size_t add);
+    // Once a file: a warning at the current source when rows of the file have more fields than its header.
+    void WarnWideRows(const CsvFile& csv);
     template <class T, class AddFn>
     void EachItem(JsonValue value, const Class<T>& info, Counted counter, AddFn add);
 
     const JsonTree& tree_;
     const LoadOptions& options_;
     uint8_t chart_;
+    std::string_view chart_noun_;
     std::vector<Segment> pointer_;
     std::array<std::size_t, 5> counts_{};  // by Counted
     std::vector<Source> sources_;
     CsvFiles files_;
+    std::vector<const CsvFile*> wide_rows_warned_;
     std::vector<std::pair<std::size_t, Warning>> warnings_;  // offset, warning
     Facts facts_;
     std::shared_ptr<std::array<std::vector<std::string>, 2>> step_captions_;

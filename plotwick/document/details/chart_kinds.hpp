@@ -31,6 +31,7 @@ struct LoadedState {
 struct ChartKind {
     std::string_view name;  // the value of "Chart"
     uint8_t bit;            // among ChartKinds
+    std::string_view noun;  // how messages name such a chart: "a pie chart"
     const ClassInfo* root;  // the members of the chart's class
     // A new chart with the document's members applied; the document has passed the check.
     std::shared_ptr<void> (*apply)(JsonValue document, Applier& applier);

@@ -337,7 +337,7 @@ void CsvFile::ReadNumbers(std::span<const std::size_t> columns, std::span<std::v
     std::vector<std::size_t> unescaped;
     const char* const text = text_.data();  // text[size] is a '\n' sentinel
     const std::size_t size = text_.size();
-    std::size_t pos = body_, rows = 0;
+    std::size_t pos = body_, rows = 0, wide = 0, first_wide = 0;
     while (pos < size) {
         const char c = text[pos];
         if (c == '\n' || c == '\r') {  // a blank line
@@ -387,12 +387,19 @@ void CsvFile::ReadNumbers(std::span<const std::size_t> columns, std::span<std::v
             for (std::size_t column : columns)
                 if (column >= fields) MissingField(start, fields, column);
         }
+        if (fields > header_.size() && wide++ == 0) first_wide = start;
         // Counted before the row is kept: a file of more rows than points stops here.
         if (++rows > max_rows_ || (values_left_ && *values_left_ < columns.size()))
             Fail(cells[0].offset, "more than " + std::to_string(max_rows_) + " data points");
         if (values_left_) *values_left_ -= columns.size();
         for (std::size_t i = 0; i < columns.size(); ++i) targets[i]->push_back(pending[i] ? Number(cells[i], columns[i]) : values[i]);
     }
+    NoteWideRows(wide, first_wide);
+}
+
+std::size_t CsvFile::FirstWideRowLine() const {
+    const std::string_view before = text_.substr(0, std::min(first_wide_row_, text_.size()));
+    return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
 CsvFiles::CsvFiles(std::shared_ptr<const DataSource> source, const CsvLimits& limits)

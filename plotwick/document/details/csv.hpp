@@ -69,6 +69,11 @@ public:
     // Numbers call is read in the same pass over the file, so that several series from one wide
     // file cost one pass. Numbers reads a column not asked for before in a pass of its own.
     void WantNumbers(std::size_t column);
+    // Rows read so far that have more fields than the header (their extra fields are not read),
+    // and the line of the first: for a warning.
+    std::size_t WideRows() const noexcept { return wide_rows_; }
+    std::size_t FirstWideRowLine() const;
+
     // Every row's value of the column, as Number reads it; CsvError at the first bad cell, and
     // at the row past the limit of points, or past the document's budget of values (see
     // CsvFiles), before the values are kept.
@@ -125,6 +130,14 @@ private:
     std::vector<std::size_t> wanted_numbers_;           // columns to read in the next pass
     std::vector<std::vector<double>> numbers_;          // by column; read once
     std::vector<bool> numbers_read_;                    // by column
+    // Rows wider than the header: counted on each pass over the rows, the most a pass met kept.
+    mutable std::size_t wide_rows_ = 0, first_wide_row_ = 0;
+    void NoteWideRows(std::size_t count, std::size_t first) const noexcept {
+        if (count > wide_rows_) {
+            wide_rows_ = count;
+            first_wide_row_ = first;
+        }
+    }
 };
 
 // The CSV files of one document, each mapped once however its path is written (the same
@@ -162,6 +175,7 @@ void CsvFile::ForEachRow(std::span<const std::size_t> columns, RowFn&& row) cons
     }
 
     std::vector<CsvCell> cells(columns.size());
+    std::size_t wide = 0, first_wide = 0;
     std::string scratch;  // unescaped quoted fields of the current record
     std::vector<std::size_t> unescaped;
     const char* const text = text_.data();  // text[size] is a '\n' sentinel: scans need no bounds check
@@ -204,9 +218,11 @@ void CsvFile::ForEachRow(std::span<const std::size_t> columns, RowFn&& row) cons
             for (std::size_t column : columns)
                 if (column >= fields) MissingField(start, fields, column);
         }
+        if (fields > header_.size() && wide++ == 0) first_wide = start;
         for (const auto& [cell, read] : repeats) cells[cell] = cells[read];
         row(std::span<const CsvCell>(cells));
     }
+    NoteWideRows(wide, first_wide);
 }
 
 }  // namespace plotwick::document::details

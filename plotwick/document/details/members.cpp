@@ -125,14 +125,20 @@ constinit const Class<StdFont> kFont{
 
 // Page, title and legend.
 
+// The members that change fewer chart kinds than their class reaches, with the reason.
+#define PLOTWICK_NOT_PIE_MARGIN .charts = kLineChart | kBarChart, .unused = "the pie chart's frame takes no margin"
+#define PLOTWICK_NOT_BAR_VISIBLE .charts = kLineChart, .unused = "the bar chart hides a side only when its WidthPx is 0"
+constexpr InnerEffect kNotLeftSide[] = {
+    {"Color", kLineChart, "the bar chart draws every side in the colour of border_Left"}};
+
 constexpr Member<CPage> kPageMembers[] = {
-    PLOTWICK_VALUE(CPage, ChartMarginLeftPx, Integer, "Space left of the chart frame, in pixels."),
-    PLOTWICK_VALUE(CPage, ChartMarginTopPx, Integer, "Space above the chart frame, in pixels."),
-    PLOTWICK_VALUE(CPage, ChartMarginRightPx, Integer, "Space right of the chart frame, in pixels."),
-    PLOTWICK_VALUE(CPage, ChartMarginBottomPx, Integer, "Space below the chart frame, in pixels."),
-    PLOTWICK_VALUE(CPage, ChartMarginLeftRightPx, Integer, "Sets the left and right margins."),
-    PLOTWICK_VALUE(CPage, ChartMarginTopBottomPx, Integer, "Sets the top and bottom margins."),
-    PLOTWICK_VALUE(CPage, ChartMarginPx, Integer, "Sets all four margins."),
+    PLOTWICK_VALUE(CPage, ChartMarginLeftPx, Integer, "Space left of the chart frame, in pixels.", PLOTWICK_NOT_PIE_MARGIN),
+    PLOTWICK_VALUE(CPage, ChartMarginTopPx, Integer, "Space above the chart frame, in pixels.", PLOTWICK_NOT_PIE_MARGIN),
+    PLOTWICK_VALUE(CPage, ChartMarginRightPx, Integer, "Space right of the chart frame, in pixels.", PLOTWICK_NOT_PIE_MARGIN),
+    PLOTWICK_VALUE(CPage, ChartMarginBottomPx, Integer, "Space below the chart frame, in pixels.", PLOTWICK_NOT_PIE_MARGIN),
+    PLOTWICK_VALUE(CPage, ChartMarginLeftRightPx, Integer, "Sets the left and right margins.", PLOTWICK_NOT_PIE_MARGIN),
+    PLOTWICK_VALUE(CPage, ChartMarginTopBottomPx, Integer, "Sets the top and bottom margins.", PLOTWICK_NOT_PIE_MARGIN),
+    PLOTWICK_VALUE(CPage, ChartMarginPx, Integer, "Sets all four margins.", PLOTWICK_NOT_PIE_MARGIN),
     PLOTWICK_VALUE(CPage, ChartPaddingLeftPx, Integer, "Space inside the chart frame, left, in pixels."),
     PLOTWICK_VALUE(CPage, ChartPaddingTopPx, Integer, "Space inside the chart frame, top, in pixels."),
     PLOTWICK_VALUE(CPage, ChartPaddingRightPx, Integer, "Space inside the chart frame, right, in pixels."),
@@ -169,10 +175,12 @@ constexpr Member<CTitle> kTitleMembers[] = {
     PLOTWICK_BOX_SPACING(CTitle, "title box"),
     PLOTWICK_VALUE(CTitle, BorderPx, Integer, "Thickness of the title box's border, in pixels."),
     PLOTWICK_TRANSPARENT_COLOR(CTitle, BorderColor, "Colour of the title box's border."),
-    PLOTWICK_VALUE(CTitle, BorderRoundnessPx, Integer, "Stored only: the title box has square corners."),
+    PLOTWICK_VALUE(CTitle, BorderRoundnessPx, Integer, "Corner radius of the title box, in pixels: stored only.", .charts = kNoChart,
+                   .unused = "the title box has square corners"),
     PLOTWICK_TRANSPARENT_COLOR(CTitle, Backcolor, "Background of the title box (fully transparent at first)."),
     PLOTWICK_VALUE(CTitle, Caption, String, "The title text (\"New Chart\" at first)."),
-    PLOTWICK_VALUE(CTitle, FontColor, Color, "Colour of the title text (used by the pie chart)."),
+    PLOTWICK_VALUE(CTitle, FontColor, Color, "Colour of the title text.", .charts = kPieChart,
+                   .unused = "only the pie chart colours its title text"),
     PLOTWICK_FONT(CTitle, Font, "Font of the title text."),
 };
 constinit const Class<CTitle> kTitle{"CTitle", "The title box and its text.", kTitleMembers};
@@ -184,27 +192,29 @@ constexpr Member<CLegend> kLegendMembers[] = {
     PLOTWICK_TRANSPARENT_COLOR(CLegend, BorderColor, "Colour of the legend box's border."),
     PLOTWICK_VALUE(CLegend, BorderRoundnessPx, Integer, "Corner radius of the legend box, in pixels."),
     PLOTWICK_TRANSPARENT_COLOR(CLegend, Backcolor, "Background of the legend box (opaque white at first)."),
-    PLOTWICK_VALUE(CLegend, Visible, Boolean, "Stored only: the legend is always built."),
+    PLOTWICK_VALUE(CLegend, Visible, Boolean, "Whether the legend is shown: stored only.", .charts = kNoChart,
+                   .unused = "the legend is always shown"),
 };
 constinit const Class<CLegend> kLegend{"CLegend", "The legend box of a pie or line chart.", kLegendMembers};
 
 // Plot-area borders and axes.
 
 constexpr Member<CDataBorder> kDataBorderMembers[] = {
-    PLOTWICK_VALUE(CDataBorder, Visible, Boolean, "Whether this side is drawn."),
+    PLOTWICK_VALUE(CDataBorder, Visible, Boolean, "Whether this side is drawn.", PLOTWICK_NOT_BAR_VISIBLE),
     PLOTWICK_VALUE(CDataBorder, WidthPx, Integer, "Line thickness in pixels."),
     PLOTWICK_TRANSPARENT_COLOR(CDataBorder, Color, "Line colour."),
 };
 constinit const Class<CDataBorder> kDataBorder{"CDataBorder", "One border line of the plot area.", kDataBorderMembers};
 
 constexpr Member<CDataBorders> kDataBordersMembers[] = {
-    PLOTWICK_VALUE(CDataBorders, Visible, Boolean, "Shows or hides all four sides."),
+    PLOTWICK_VALUE(CDataBorders, Visible, Boolean, "Shows or hides all four sides.", PLOTWICK_NOT_BAR_VISIBLE),
     PLOTWICK_VALUE(CDataBorders, WidthPx, Integer, "Sets the thickness of all four sides."),
     PLOTWICK_VALUE(CDataBorders, Color, Color, "Sets the base colour of all four sides."),
     PLOTWICK_VALUE(CDataBorders, TransparencyPercent, Single, "Sets the transparency of all four sides."),
-    PLOTWICK_KEYED(CDataBorders, border_Top, DataBorder, kDataBorder, "The top side (DataBorder(border_Top))."),
-    PLOTWICK_KEYED(CDataBorders, border_Right, DataBorder, kDataBorder, "The right side."),
-    PLOTWICK_KEYED(CDataBorders, border_Bottom, DataBorder, kDataBorder, "The bottom side (visible at first)."),
+    PLOTWICK_KEYED(CDataBorders, border_Top, DataBorder, kDataBorder, "The top side (DataBorder(border_Top)).", .inner = kNotLeftSide),
+    PLOTWICK_KEYED(CDataBorders, border_Right, DataBorder, kDataBorder, "The right side.", .inner = kNotLeftSide),
+    PLOTWICK_KEYED(CDataBorders, border_Bottom, DataBorder, kDataBorder, "The bottom side (visible at first).",
+                   .inner = kNotLeftSide),
     PLOTWICK_KEYED(CDataBorders, border_Left, DataBorder, kDataBorder, "The left side (visible at first)."),
 };
 constinit const Class<CDataBorders> kDataBorders{
@@ -212,6 +222,23 @@ constinit const Class<CDataBorders> kDataBorders{
     "The four border lines of the plot area. The group setters write into every side at the moment they "
     "are applied; a side's own members applied later win.",
     kDataBordersMembers};
+
+// A quote that opens a literal text of a format pattern and is never closed: the pattern shows
+// everything after it as text.
+std::string UnclosedQuote(JsonValue value) {
+    const std::string_view pattern = value.Text();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            ++i;  // the next character stands for itself
+        } else if (pattern[i] == '"') {
+            const std::size_t close = pattern.find('"', i + 1);
+            if (close == std::string_view::npos)
+                return "the quote at byte " + std::to_string(i + 1) + " is not closed, so all that follows it shows as text";
+            i = close;
+        }
+    }
+    return {};
+}
 
 constexpr Bound kStepsBound{&Limits::steps, "steps"};
 constexpr Bound kFormatBound{&Limits::format_bytes, "bytes"};
@@ -229,7 +256,7 @@ constexpr Member<CAxis> kAxisMembers[] = {
     PLOTWICK_TRANSPARENT_COLOR(CAxis, GridLineColor, "Grid line colour."),
     PLOTWICK_VALUE(CAxis, DisplayFormat, String,
                    "Format pattern of the step captions: \"0\", \"0.0\", \"#,##0\", \"0%\", dates as \"mmm d\".",
-                   .bound = &kFormatBound),
+                   .bound = &kFormatBound, .advice = &UnclosedQuote),
     PLOTWICK_FONT(CAxis, CaptionFont, "Font of the step captions."),
     PLOTWICK_VALUE(CAxis, CaptionColor, Color, "Colour of the step captions."),
 };
@@ -331,7 +358,10 @@ constexpr Member<CSeries> kSeriesMembers[] = {
             applier.DataPoints(*target.DataPoints(), value, kPointRows);
         }},
     PLOTWICK_TRANSPARENT_COLOR(CSeries, LineColor, "Colour of the line (a palette colour at first)."),
-    PLOTWICK_VALUE(CSeries, LinePx, Integer, "Line thickness in pixels (3 at first)."),
+    PLOTWICK_VALUE(CSeries, LinePx, Integer, "Line thickness in pixels (3 at first).",
+                   .advice = [](JsonValue value) -> std::string {
+                       return value.Number() < 0 ? "a negative thickness draws neither the line nor its legend swatch" : "";
+                   }),
 };
 constinit const Class<CSeries> kSeries{"CSeries", "One line of the chart, made by Series.Add.", kSeriesMembers};
 
@@ -531,18 +561,18 @@ struct ChartRow {
             });
     }
 
-    static constexpr ChartKind Row(std::string_view name, uint8_t bit) {
+    static constexpr ChartKind Row(std::string_view name, uint8_t bit, std::string_view noun) {
         if constexpr (requires(Chart& chart) { chart.BeforeAxisStepCaption(); })
-            return ChartKind{name, bit, &kRoot, &Apply, &Markup, &Title, &Summary, &StepCaptions};
+            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &StepCaptions};
         else
-            return ChartKind{name, bit, &kRoot, &Apply, &Markup, &Title, &Summary, nullptr};
+            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, nullptr};
     }
 };
 
 constexpr ChartKind kChartKinds[] = {
-    ChartRow<CChartPie, kChartPie, PieSummary>::Row("CChartPie", kPieChart),
-    ChartRow<CChartLine, kChartLine, LineSummary>::Row("CChartLine", kLineChart),
-    ChartRow<CChartSingleBar, kChartSingleBar, BarSummary>::Row("CChartSingleBar", kBarChart),
+    ChartRow<CChartPie, kChartPie, PieSummary>::Row("CChartPie", kPieChart, "a pie chart"),
+    ChartRow<CChartLine, kChartLine, LineSummary>::Row("CChartLine", kLineChart, "a line chart"),
+    ChartRow<CChartSingleBar, kChartSingleBar, BarSummary>::Row("CChartSingleBar", kBarChart, "a bar chart"),
 };
 
 #undef PLOTWICK_VALUE
@@ -552,6 +582,8 @@ constexpr ChartKind kChartKinds[] = {
 #undef PLOTWICK_KEYED
 #undef PLOTWICK_BOX_SPACING
 #undef PLOTWICK_STEP_CAPTIONS
+#undef PLOTWICK_NOT_PIE_MARGIN
+#undef PLOTWICK_NOT_BAR_VISIBLE
 
 }  // namespace
 

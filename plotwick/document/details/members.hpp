@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <plotwick/document/details/json_tree.hpp>
@@ -72,6 +73,14 @@ struct Bound {
     std::string_view noun;
 };
 
+// Where a member of an object's class changes fewer chart kinds than its row says, because of
+// which object it is (the bar chart draws every side of its plot area in border_Left's colour).
+struct InnerEffect {
+    std::string_view member;
+    uint8_t charts;
+    std::string_view unused;
+};
+
 struct ClassInfo;
 
 // The columns that a CSV source of a collection names: each by header name or 0-based index.
@@ -97,8 +106,12 @@ struct MemberInfo {
     std::span<const Param> params = {};     // Method
     const CsvSourceInfo* csv = nullptr;     // Items, DataPoints: the CSV source they accept
     uint8_t charts = kEveryChart;           // the chart kinds whose picture it changes
+    std::string_view unused = {};           // why it changes nothing in the other kinds
+    std::span<const InnerEffect> inner = {};  // Object: members of the value that change fewer kinds here
     Counted counted = Counted::None;        // Items: what each item counts as
     const Bound* bound = nullptr;           // Integer, String: the limit on the value
+    // A warning about a checked value that is allowed but likely not meant, or empty.
+    std::string (*advice)(JsonValue value) = nullptr;
 };
 
 // A member of class T: its description and the call that applies a document's value to it.
