@@ -247,6 +247,34 @@ const Hostile kHostile[] = {
      {"check", "deep.xaml"}, 1, "deep.xaml: elements nested deeper than 256 levels"},
     {"XamlOfAMillionOpenElements", [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 1'000'000)); },
      {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 8000000: Start-end tags mismatch"},
+    // What XML refuses, the kit's parser refuses, however lax a reader before it was.
+    {"XamlWithANulReference", [](const TempDir& dir) { dir.Write("nul.xaml", "<TextBlock>a&#0;b</TextBlock>"); },
+     {"check", "nul.xaml"}, 1, "nul.xaml: XAML: reference to invalid character number at offset 12"},
+    {"XamlWithADuplicateAttribute", [](const TempDir& dir) { dir.Write("twice.xaml", "<Border Width='10' Width='20' />"); },
+     {"check", "twice.xaml"}, 1, "twice.xaml: XAML: duplicate attribute at offset 19"},
+    {"XamlWithTwoRoots", [](const TempDir& dir) { dir.Write("two.xaml", "<Border /><Border />"); },
+     {"check", "two.xaml"}, 1, "two.xaml: XAML: junk after document element at offset 10"},
+    {"XamlWithTrailingText", [](const TempDir& dir) { dir.Write("tail.xaml", "<Border />tail"); },
+     {"check", "tail.xaml"}, 1, "tail.xaml: XAML: junk after document element at offset 10"},
+    // A ten-billion-fold entity expansion: XAML has no document type, so none is read.
+    {"XamlWithExpandingEntities",
+     [](const TempDir& dir) {
+         std::string xaml = "<!DOCTYPE TextBlock [<!ENTITY a0 'aaaaaaaaaa'>";
+         for (int i = 1; i < 10; ++i)
+             xaml += "<!ENTITY a" + std::to_string(i) + " '" + Repeat("&a" + std::to_string(i - 1) + ";", 10) + "'>";
+         dir.Write("lol.xaml", xaml + "]><TextBlock Text='&a9;' />");
+     },
+     {"check", "lol.xaml"}, 1, "lol.xaml: XAML: a document type declaration is not allowed at offset 20"},
+    {"XamlInAnEncodingItCannotRead",
+     [](const TempDir& dir) { dir.Write("cp.xaml", "<?xml version='1.0' encoding='windows-1252'?><Border />"); },
+     {"check", "cp.xaml"}, 1, "cp.xaml: XAML: the encoding 'windows-1252' is none of UTF-8, UTF-16, ISO-8859-1 and US-ASCII at offset 30"},
+    {"XamlInUtf16",
+     [](const TempDir& dir) {
+         std::string xaml = "\xFF\xFE";
+         for (const char c : std::string_view("<Border Width='10' Height='10' />")) xaml += {c, '\0'};
+         dir.Write("wide.xaml", xaml);
+     },
+     {"check", "wide.xaml"}, 0, ""},
 
     // Texts.
     {"XamlTextOfAMillionBytesOfCombiningMarks",

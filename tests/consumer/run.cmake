@@ -155,7 +155,7 @@ elseif(STEP STREQUAL "deb")
     list(APPEND names python3-plotwick)
   endif()
   # name | what its Depends must name | files it must hold | files it must not hold
-  set(libplotwick${major}_depends "libpugixml1v5;libstdc\\+\\+6;libcairo2")
+  set(libplotwick${major}_depends "libexpat1;libstdc\\+\\+6;libcairo2")
   # Listed as dpkg-deb -c shows them: a link as "name -> target".
   set(libplotwick${major}_files "/libplotwick\\.so\\.${VERSION}\n;/libplotwick\\.so\\.${major} -> ;/libplotwick-render\\.so\\.${VERSION}\n;/plotwick/plotwick-render-cairo\\.so\n;/plotwick/plotwick-render-pango\\.so\n;/libplotwick-document\\.so\\.${VERSION}\n;/libplotwick-fit\\.so\\.${VERSION}\n")
   set(libplotwick${major}_not "include/;\\.so -> ;bin/")
