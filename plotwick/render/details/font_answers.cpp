@@ -256,24 +256,50 @@ void FontAnswers::Remember(const std::string& key, const FontAnswer& answer, con
         by_key_.clear();
         loaded_ = true;
     }
-    // What another process wrote meanwhile under the same configuration is kept too.
-    if (auto on_disk = Read(path_); on_disk && on_disk->inputs == inputs)
-        for (auto& [other_key, other] : on_disk->answers)
-            if (other_key != key && !by_key_.count(other_key)) {
-                by_key_[other_key] = contents_.answers.size();
-                contents_.answers.emplace_back(other_key, std::move(other));
-            }
     if (const auto found = by_key_.find(key); found != by_key_.end()) {
         contents_.answers[found->second].second = answer;
     } else {
         by_key_[key] = contents_.answers.size();
         contents_.answers.emplace_back(key, answer);
     }
-    if (contents_.answers.size() > kMaxAnswers) {
-        contents_.answers.erase(contents_.answers.begin(),
-                                contents_.answers.begin() + static_cast<std::ptrdiff_t>(contents_.answers.size() - kMaxAnswers));
+    KeepNewest();
+    dirty_ = true;
+    // A run asks for a few styles: each is written at once. A tree of ever new families would
+    // rewrite the file for each, so past a few the rest wait for Flush (at exit, for the process's).
+    if (writes_ < kImmediateWrites) {
+        WriteLocked();
+    } else if (this == &Process() && !flush_at_exit_) {
+        flush_at_exit_ = true;
+        std::atexit([] { Process().Flush(); });
+    }
+}
+
+void FontAnswers::Flush() {
+    std::lock_guard lock(mutex_);
+    if (dirty_) WriteLocked();
+}
+
+void FontAnswers::KeepNewest() {
+    if (contents_.answers.size() <= kMaxAnswers) return;
+    contents_.answers.erase(contents_.answers.begin(),
+                            contents_.answers.begin() + static_cast<std::ptrdiff_t>(contents_.answers.size() - kMaxAnswers));
+    by_key_.clear();
+    for (std::size_t i = 0; i < contents_.answers.size(); ++i) by_key_[contents_.answers[i].first] = i;
+}
+
+void FontAnswers::WriteLocked() {
+    dirty_ = false;
+    ++writes_;
+    // What another process wrote meanwhile under the same configuration is kept too.
+    if (auto on_disk = Read(path_); on_disk && on_disk->inputs == contents_.inputs) {
+        std::vector<std::pair<std::string, FontAnswer>> merged;
+        for (auto& entry : on_disk->answers)
+            if (!by_key_.count(entry.first)) merged.push_back(std::move(entry));
+        merged.insert(merged.end(), contents_.answers.begin(), contents_.answers.end());
+        contents_.answers = std::move(merged);
         by_key_.clear();
         for (std::size_t i = 0; i < contents_.answers.size(); ++i) by_key_[contents_.answers[i].first] = i;
+        KeepNewest();
     }
 
     std::string text(kMagic);

@@ -47,6 +47,9 @@ public:
     // stamped with inputs: the files and folders fontconfig read. Failures are ignored.
     void Remember(const std::string& key, const FontAnswer& answer, const std::vector<std::string>& inputs);
 
+    // Writes what was remembered and not yet written.
+    void Flush();
+
     // For tests: whether the file was read and its stamps held.
     bool Loaded();
 
@@ -54,6 +57,8 @@ public:
     static constexpr std::size_t kMaxAnswers = 512;
     // A larger file is not read.
     static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+    // Answers written as soon as they are learned; later ones wait for Flush.
+    static constexpr int kImmediateWrites = 4;
 
 private:
     struct Contents {
@@ -62,10 +67,13 @@ private:
     };
     static std::optional<Contents> Read(const std::string& path);
     void LoadOnce();
+    void KeepNewest();
+    void WriteLocked();
 
     std::string path_;
     std::mutex mutex_;
-    bool tried_ = false, loaded_ = false;
+    bool tried_ = false, loaded_ = false, dirty_ = false, flush_at_exit_ = false;
+    int writes_ = 0;
     Contents contents_;
     std::map<std::string, std::size_t, std::less<>> by_key_;  // into contents_.answers
 };

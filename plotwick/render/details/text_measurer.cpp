@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <plotwick/markup/enum_values.hpp>
@@ -32,12 +33,18 @@ namespace {
 // one of them, and no reader's font stack needs that many.
 std::string BoundedFamilies(const std::string& family) {
     std::size_t at = 0;
+    std::string out = family;
     for (std::size_t n = 0; n < kMaxFamilies; ++n) {
         at = family.find(',', at);
-        if (at == std::string::npos) return family;
+        if (at == std::string::npos) break;
         ++at;
     }
-    return family.substr(0, at - 1);
+    if (at != std::string::npos) out.resize(at - 1);
+    if (out.size() > kMaxFamilyBytes) {
+        const std::size_t comma = out.rfind(',', kMaxFamilyBytes);
+        out.resize(comma == std::string::npos ? 0 : comma);
+    }
+    return out;
 }
 
 // A style's key in the font answers file: what fontconfig is asked (the size does not change
@@ -190,6 +197,12 @@ private:
                                             int32_t wrapping, int32_t trimming, bool fast) {
         TextStyle style = asked;
         style.Family = BoundedFamilies(style.Family);
+        if (!families_.count(style.Family)) {
+            if (families_.size() < kMaxFamilyLists)
+                families_.insert(style.Family);
+            else
+                style.Family.clear();
+        }
         Faces& faces = FacesOf(style);
         const std::shared_ptr<FontFace> held = faces.face;  // kept while this text is shaped
         if (fast && held->fast) {
@@ -207,6 +220,7 @@ private:
     }
 
     FaceTable<Faces> faces_;
+    std::unordered_set<std::string> families_;  // the family lists looked up
     std::unique_ptr<PangoText> pango_;  // made when a text first needs pango
     // Looked up by string_view, without making a string of the key.
     struct KeyHash {

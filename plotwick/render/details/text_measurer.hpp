@@ -24,8 +24,12 @@ TextMeasurer& ThreadTextMeasurer();
 inline constexpr std::size_t kShapedTextLimit = 50'000;
 inline constexpr std::size_t kShapedTextBudget = std::size_t{32} << 20;
 inline constexpr std::size_t kFaceLimit = 1024;
-// A family list (comma-separated) is tried up to this many families.
+// A family list (comma-separated) is tried up to this many families and bytes; a thread looks up
+// at most kMaxFamilyLists lists, and shapes the texts of further ones in the default family (each
+// new list costs fontconfig a sort of every installed font).
 inline constexpr std::size_t kMaxFamilies = 16;
+inline constexpr std::size_t kMaxFamilyBytes = 1024;
+inline constexpr std::size_t kMaxFamilyLists = 1024;
 // The widest line of text, in pixels: pango measures in 32-bit units of 1/1024 px, which a line
 // past 2^21 px overflows, so a wider line is refused (RenderError) well before that.
 inline constexpr double kMaxLineWidth = 1 << 20;
