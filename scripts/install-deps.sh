@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [--tests]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libexpat1-dev libpugixml-dev libcairo2-dev libpng-dev libpango1.0-dev libharfbuzz-dev
+packages=(cmake g++ make pkg-config libexpat1-dev libpugixml-dev libcairo2-dev libpng-dev zlib1g-dev libpango1.0-dev libharfbuzz-dev
   nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-liberation2 python3-dev pybind11-dev python3-numpy)
 # Fonts for every script: Noto for the scripts DejaVu and Liberation lack (Thai, Devanagari,
 # Arabic, CJK...) and colour emoji; a missing family still falls back to DejaVu, as before.

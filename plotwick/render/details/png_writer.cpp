@@ -3,7 +3,13 @@
 #include <cairo.h>
 #include <png.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>  // setjmp, for libpng's errors
+#include <exception>
+#include <thread>
 #include <cstring>  // std::memcpy
 #include <string>
 
@@ -40,14 +46,116 @@ void Unpremultiply(const unsigned char* in, int width, unsigned char* out) {
     }
 }
 
+// The compression level of both ways of writing.
+constexpr int kLevel = 3;
+
+void AppendBigEndian(std::vector<std::uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+void AppendChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
+    AppendBigEndian(out, static_cast<uint32_t>(size));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+    AppendBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// One band of rows as deflate data that ends on a byte boundary (the last: the stream's end), with
+// the Adler-32 of its rows as PNG filters them (filter type None).
+struct Band {
+    std::vector<std::uint8_t> deflated;
+    uLong adler = 1;
+    std::size_t bytes = 0;  // uncompressed
+};
+
+Band DeflateBand(const unsigned char* data, int stride, int width, int first_row, int rows, bool last) {
+    Band band;
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4 + 1);
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw RenderError("writing the PNG failed: out of memory");
+    band.deflated.resize(deflateBound(&z, static_cast<uLong>(row.size()) * static_cast<uLong>(rows)) + 1024);
+    z.next_out = band.deflated.data();
+    z.avail_out = static_cast<uInt>(band.deflated.size());
+    for (int y = first_row; y < first_row + rows; ++y) {
+        row[0] = 0;  // filter None
+        Unpremultiply(data + static_cast<std::ptrdiff_t>(y) * stride, width, row.data() + 1);
+        band.adler = adler32(band.adler, row.data(), static_cast<uInt>(row.size()));
+        band.bytes += row.size();
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        const bool end = y + 1 == first_row + rows;
+        const int status = deflate(&z, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+        if (status == Z_STREAM_ERROR || z.avail_in != 0) {
+            deflateEnd(&z);
+            throw RenderError("writing the PNG failed");
+        }
+    }
+    band.deflated.resize(band.deflated.size() - z.avail_out);
+    band.deflated.shrink_to_fit();  // the bound is about the band's size; what it took is far less
+    deflateEnd(&z);
+    return band;
+}
+
+std::vector<std::uint8_t> EncodeInBands(const unsigned char* data, int stride, int width, int height) {
+    // Bands of about 4 MiB of pixels, compressed on up to eight threads at once.
+    const int rows = std::max(1, static_cast<int>((std::size_t{4} << 20) / (static_cast<std::size_t>(width) * 4)));
+    const int count = (height + rows - 1) / rows;
+    std::vector<Band> bands(static_cast<std::size_t>(count));
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::atomic<int> next{0};
+    std::vector<std::exception_ptr> errors(threads);
+    const auto work = [&](unsigned worker) {
+        try {
+            for (int i = next++; i < count; i = next++)
+                bands[static_cast<std::size_t>(i)] =
+                    DeflateBand(data, stride, width, i * rows, std::min(rows, height - i * rows), i + 1 == count);
+        } catch (...) {
+            errors[worker] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> running;
+    for (unsigned t = 1; t < threads; ++t) running.emplace_back(work, t);
+    work(0);
+    for (std::thread& t : running) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    AppendBigEndian(header, static_cast<uint32_t>(width));
+    AppendBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+    AppendChunk(out, "IHDR", header.data(), header.size());
+    // The zlib stream: its header (deflate, 32 KiB window, a middling level), the bands, and the
+    // Adler-32 of all the filtered rows.
+    const std::uint8_t stream_header[] = {0x78, 0x5E};
+    AppendChunk(out, "IDAT", stream_header, sizeof stream_header);
+    uLong adler = 1;
+    for (const Band& band : bands) {
+        AppendChunk(out, "IDAT", band.deflated.data(), band.deflated.size());
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.bytes));
+    }
+    std::vector<std::uint8_t> check;
+    AppendBigEndian(check, static_cast<uint32_t>(adler));
+    AppendChunk(out, "IDAT", check.data(), check.size());
+    AppendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
+std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface, std::size_t banded_pixels) {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > banded_pixels && width > 0)
+        return EncodeInBands(data, stride, width, height);
 
     std::vector<std::uint8_t> out;
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
@@ -66,7 +174,7 @@ std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Measured on chart pictures: smaller and faster than the SUB filter, and than zlib level 1.
-    png_set_compression_level(png, 3);
+    png_set_compression_level(png, kLevel);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
