@@ -213,7 +213,8 @@ const Hostile kHostile[] = {
      },
      {"render", "figure.xaml", "-o", "figure.png"}, 0, "", {10, 512}},
     // Each group takes what its element paints; a second open group as large as the picture is
-    // refused (the picture and the first group take 1 GiB each).
+    // refused. The picture and the first group take 1 GiB each, and the threads that compress
+    // the PNG their own memory arenas.
     {"XamlOf254NestedTranslucentBordersAtTheLargestPicture",
      [](const TempDir& dir) {
          dir.Write("nested.xaml", R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" )"
@@ -233,7 +234,7 @@ const Hostile kHostile[] = {
                                       R"(<Border Opacity="0.9" Width="100" Height="100" Background="#FFFF0000"/>)" +
                                       Repeat("</Border>", 253));
      },
-     {"render", "nested.xaml", "-o", "nested.png"}, 0, "", {20, 1536}},
+     {"render", "nested.xaml", "-o", "nested.png"}, 0, "", {20, 3072}},
     {"XamlPageWiderThanPdfReadersTakeInPoints",
      [](const TempDir& dir) {
          dir.Write("wide.xaml", R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" )"
