@@ -219,6 +219,46 @@ TEST(CrowdedPaths, LinesThatRunOneWayStayWithCairo) {
     }
 }
 
+// A series far beyond its axes: the segments wholly beyond one side of the clip are left out,
+// and no pixel changes, at sharp corners just outside the clip nor where the line comes back.
+TEST(FarSegments, AreLeftOutWithoutChangingAPixel) {
+    constexpr double kW = 200, kH = 120;
+    const struct Case {
+        const char* name;
+        double pen;
+        bool clipped;
+        Point step;  // how the line wanders out: each point this far from the one before, turning
+    } cases[] = {
+        {"far to the right, thin", 1, false, {37, 0}},
+        {"far to the right, thick, in a clip", 6, true, {41, 0}},
+        {"up and down, out of the clip and back", 3, true, {3, 53}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path line;
+        uint32_t state = 29u;
+        Point p{20, 60};
+        line.MoveTo(p);
+        for (int i = 1; i < 5000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            const double turn = static_cast<double>(state >> 8) / 16777216.0 - 0.5;
+            // Out for 2000 points, back for 2000, then about the middle.
+            const double way = i < 2000 ? 1 : i < 4000 ? -1 : 0;
+            p = {p.X + way * c.step.X + turn * 9, p.Y + (way == 0 ? turn * 20 : way * c.step.Y * turn)};
+            if (way == 0) p = {std::clamp(p.X, 0.0, kW), std::clamp(p.Y, 0.0, kH)};
+            line.LineTo(p);
+        }
+        Scene scene;
+        scene.width = kW, scene.height = kH;
+        if (c.clipped) scene.ops.emplace_back(PushClip{{30.5, 20, 120, 70.25}});
+        scene.ops.emplace_back(StrokePath{line, {40, 90, 160, 0.8}, c.pen, false});
+        if (c.clipped) scene.ops.emplace_back(PopClip{});
+        const std::vector<uint32_t> ours = Pixels(scene, [](cairo_t* cr, const Scene& s) { PaintScene(cr, s); });
+        EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [](uint32_t px) { return px != 0; }));
+        EXPECT_TRUE(ours == Pixels(scene, PaintPlainly));
+    }
+}
+
 TEST(StrokeOutline, PiecesCoverWhatCairosStrokeCovers) {
     // Corners of every kind: sharp ones past the mitre limit, right angles, a reversal, short
     // segments, a closed figure.
