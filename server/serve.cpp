@@ -276,6 +276,7 @@ private:
         gauges.ready_workers = server_.pool->ReadyWorkers();
         gauges.restarts = server_.pool->Restarts();
         gauges.timeouts = server_.pool->Timeouts();
+        gauges.abandoned = server_.pool->Abandoned();
         gauges.connections = server_.connections;
         return Reply{http::status::ok, "text/plain; version=0.0.4; charset=utf-8", server_.metrics.Text(gauges),
                      {{http::field::cache_control, "no-store"}}, false, {}};
@@ -327,12 +328,14 @@ private:
                 return Respond(std::move(reply));
             }
         }
+        abandoned_ = std::make_shared<std::atomic<bool>>(false);
         details::RenderJob job{std::move(*document), std::move(parameters),
                                [self = shared_from_this()](RenderAnswer answer) {
                                    net::post(self->Executor(), [self, answer = std::move(answer)]() mutable {
                                        self->Rendered(std::move(answer));
                                    });
-                               }};
+                               },
+                               abandoned_};
         if (server_.draining || !server_.pool->Submit(std::move(job))) {
             Reply reply = JsonError(http::status::service_unavailable,
                                     server_.draining ? "the server is stopping" : "the render queue is full: try again");
@@ -340,6 +343,43 @@ private:
             reply.format = format_;
             return Respond(std::move(reply));
         }
+        WatchWhileRendering();
+    }
+
+    // While the render waits and runs, the connection is read: a client that goes away (its side
+    // closed or reset) leaves its job to be dropped before it starts. What a client pipelines
+    // meanwhile is kept for the next request, up to the size of a request's headers.
+    void WatchWhileRendering() {
+        if (buffer_.size() >= Options().url_bytes + Options().header_bytes) return;
+        watching_ = true;
+        stream_.expires_never();
+        stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->watching_ = false;
+            if (!ec) self->buffer_.commit(n);
+            if (self->answer_) return self->Deliver();  // the read was cancelled for the answer
+            if (ec) {
+                *self->abandoned_ = true;
+                return self->Close();
+            }
+            self->WatchWhileRendering();
+        });
+    }
+
+    void Rendered(RenderAnswer answer) {
+        answer_ = std::move(answer);
+        if (watching_) {
+            beast::error_code ignored;
+            stream_.socket().cancel(ignored);  // the watch ends, then delivers
+            return;
+        }
+        Deliver();
+    }
+
+    void Deliver() {
+        RenderAnswer answer = std::move(*answer_);
+        answer_.reset();
+        if (!stream_.socket().is_open()) return;  // the client went away
+        Answer(std::move(answer));
     }
 
     std::vector<std::pair<http::field, std::string>> CachingFields() const {
@@ -347,7 +387,7 @@ private:
                 {http::field::cache_control, Options().data_folder ? "no-cache" : "public, max-age=86400"}};
     }
 
-    void Rendered(RenderAnswer answer) {
+    void Answer(RenderAnswer answer) {
         Reply reply;
         reply.status = static_cast<http::status>(answer.status);
         reply.format = format_;
@@ -430,6 +470,9 @@ private:
     bool idle_ = false;
     std::string endpoint_, format_, tag_;
     std::size_t drained_ = 0;
+    bool watching_ = false;
+    std::shared_ptr<std::atomic<bool>> abandoned_;  // shared with the queued job
+    std::optional<RenderAnswer> answer_;              // a render's answer, until the watch has ended
 };
 
 unsigned DefaultJobs() {
@@ -441,7 +484,7 @@ unsigned DefaultJobs() {
 
 Server::Impl::Impl(ServeOptions given) : options(std::move(given)) {
     if (options.jobs == 0) options.jobs = DefaultJobs();
-    if (options.queue_length == 0) options.queue_length = std::max<std::size_t>(64, std::size_t{16} * options.jobs);
+    if (options.queue_length == 0) options.queue_length = std::max<std::size_t>(128, std::size_t{16} * options.jobs);
     if (options.io_threads == 0) options.io_threads = 1;
     if (options.data_folder) {
         std::error_code error;

@@ -62,6 +62,8 @@ std::string Metrics::Text(const Gauges& gauges) const {
     Gauge(out, "plotwick_render_worker_restarts_total", "Workers replaced after a time-out, a crash or running out of memory.",
           "counter", gauges.restarts);
     Gauge(out, "plotwick_render_timeouts_total", "Renders stopped at their time budget.", "counter", gauges.timeouts);
+    Gauge(out, "plotwick_render_abandoned_total", "Queued renders dropped because their client went away.", "counter",
+          gauges.abandoned);
     Gauge(out, "plotwick_http_connections", "Open client connections.", "gauge", gauges.connections);
     return out;
 }

@@ -25,7 +25,7 @@ public:
     // The exposition, with the gauges the caller reads from the pool.
     struct Gauges {
         std::size_t in_flight = 0, queue_length = 0, workers = 0, ready_workers = 0, restarts = 0, timeouts = 0,
-                    connections = 0;
+                    abandoned = 0, connections = 0;
     };
     std::string Text(const Gauges& gauges) const;
 

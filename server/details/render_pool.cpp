@@ -146,6 +146,10 @@ void RenderPool::Serve(Slot& slot) {
         if (queue_.empty()) return;  // stopping, and nothing left to do
         RenderJob job = std::move(queue_.front());
         queue_.pop_front();
+        if (job.abandoned && *job.abandoned) {
+            ++abandoned_;
+            continue;
+        }
         ++in_flight_;
         lock.unlock();
 

@@ -32,8 +32,10 @@ struct PoolOptions {
 struct RenderJob {
     std::string document;
     RenderParameters parameters;
-    // Called on a pool thread with the answer, exactly once.
+    // Called on a pool thread with the answer, once; not at all for a job abandoned before it starts.
     std::function<void(RenderAnswer)> done;
+    // Set when the client has gone away: the job is dropped instead of rendered.
+    std::shared_ptr<std::atomic<bool>> abandoned;
 };
 
 class RenderPool {
@@ -53,6 +55,7 @@ public:
     std::size_t InFlight() const noexcept { return in_flight_; }
     std::size_t Restarts() const noexcept { return restarts_; }
     std::size_t Timeouts() const noexcept { return timeouts_; }
+    std::size_t Abandoned() const noexcept { return abandoned_; }
     unsigned Workers() const noexcept { return static_cast<unsigned>(slots_.size()); }
     unsigned ReadyWorkers() const noexcept { return ready_; }
 
@@ -77,7 +80,7 @@ private:
     std::condition_variable wake_;
     std::deque<RenderJob> queue_;
     bool stopping_ = false;
-    std::atomic<std::size_t> in_flight_{0}, restarts_{0}, timeouts_{0};
+    std::atomic<std::size_t> in_flight_{0}, restarts_{0}, timeouts_{0}, abandoned_{0};
     std::atomic<unsigned> ready_{0};
 };
 

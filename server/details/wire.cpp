@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>  // std::memcpy
+#include <algorithm>
+#include <vector>
 
+#include <climits>  // IOV_MAX
 #include <poll.h>
+#include <sys/uio.h>  // iovec
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,46 +28,6 @@ WireStatus Wait(int fd, short events, std::optional<Clock::time_point> deadline)
         if (ready > 0) return WireStatus::Ok;
         if (ready < 0 && errno != EINTR) return WireStatus::Failed;
     }
-}
-
-WireStatus WriteAll(int fd, const char* data, std::size_t size, std::optional<Clock::time_point> deadline) {
-    while (size > 0) {
-        // MSG_NOSIGNAL: a worker that died answers EPIPE instead of killing the server with SIGPIPE.
-        const ssize_t written = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<std::size_t>(written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (const WireStatus s = Wait(fd, POLLOUT, deadline); s != WireStatus::Ok) return s;
-            continue;
-        }
-        return errno == EPIPE || errno == ECONNRESET ? WireStatus::Closed : WireStatus::Failed;
-    }
-    return WireStatus::Ok;
-}
-
-// Reads exactly size bytes; Closed when the stream ends before the first of them.
-WireStatus ReadAll(int fd, char* data, std::size_t size, std::optional<Clock::time_point> deadline) {
-    const std::size_t wanted = size;
-    while (size > 0) {
-        const ssize_t got = ::recv(fd, data, size, 0);
-        if (got > 0) {
-            data += got;
-            size -= static_cast<std::size_t>(got);
-            continue;
-        }
-        if (got == 0) return size == wanted ? WireStatus::Closed : WireStatus::Failed;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (const WireStatus s = Wait(fd, POLLIN, deadline); s != WireStatus::Ok) return s;
-            continue;
-        }
-        return errno == ECONNRESET ? WireStatus::Closed : WireStatus::Failed;
-    }
-    return WireStatus::Ok;
 }
 
 void PutLength(std::string& out, std::size_t value) {
@@ -88,32 +51,80 @@ WireStatus WriteFrame(int fd, std::span<const std::string_view> fields, std::opt
         if (field.size() > UINT32_MAX) return WireStatus::TooLarge;
         PutLength(head, field.size());
     }
-    if (const WireStatus s = WriteAll(fd, head.data(), head.size(), deadline); s != WireStatus::Ok) return s;
+    // One sendmsg for the whole frame where the socket takes it: a request or an answer costs
+    // the peer one wake-up, not one per field.
+    std::vector<iovec> parts;
+    parts.push_back({head.data(), head.size()});
     for (std::string_view field : fields)
-        if (const WireStatus s = WriteAll(fd, field.data(), field.size(), deadline); s != WireStatus::Ok) return s;
+        if (!field.empty()) parts.push_back({const_cast<char*>(field.data()), field.size()});
+    std::size_t first = 0;
+    while (first < parts.size()) {
+        msghdr message{};
+        message.msg_iov = parts.data() + first;
+        message.msg_iovlen = std::min<std::size_t>(parts.size() - first, IOV_MAX);
+        const ssize_t written = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (const WireStatus s = Wait(fd, POLLOUT, deadline); s != WireStatus::Ok) return s;
+                continue;
+            }
+            return errno == EPIPE || errno == ECONNRESET ? WireStatus::Closed : WireStatus::Failed;
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (first < parts.size() && left >= parts[first].iov_len) left -= parts[first++].iov_len;
+        if (first < parts.size()) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
     return WireStatus::Ok;
 }
 
 WireStatus ReadFrame(int fd, std::vector<std::string>& fields, std::size_t max_bytes,
                      std::optional<Clock::time_point> deadline) {
-    char count_bytes[4];
-    if (const WireStatus s = ReadAll(fd, count_bytes, 4, deadline); s != WireStatus::Ok) return s;
-    const uint32_t count = GetLength(count_bytes);
+    // The head and what follows it in as few reads as the socket allows; a peer sends one frame
+    // and waits for the answer, so nothing of a next frame is read here.
+    std::string buffer(4, '\0');
+    std::size_t have = 0;
+    auto fill = [&](std::size_t wanted) {  // at least `wanted` bytes in the buffer
+        if (buffer.size() < wanted) buffer.resize(wanted);
+        while (have < wanted) {
+            const ssize_t got = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
+            if (got > 0) {
+                have += static_cast<std::size_t>(got);
+                continue;
+            }
+            if (got == 0) return have == 0 ? WireStatus::Closed : WireStatus::Failed;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (const WireStatus s = Wait(fd, POLLIN, deadline); s != WireStatus::Ok) return s;
+                continue;
+            }
+            return errno == ECONNRESET && have == 0 ? WireStatus::Closed : WireStatus::Failed;
+        }
+        return WireStatus::Ok;
+    };
+    buffer.resize(64 << 10);
+    if (const WireStatus s = fill(4); s != WireStatus::Ok) return s;
+    const uint32_t count = GetLength(buffer.data());
     if (count > 64) return WireStatus::TooLarge;
-    std::string lengths(std::size_t{count} * 4, '\0');
-    if (const WireStatus s = ReadAll(fd, lengths.data(), lengths.size(), deadline); s != WireStatus::Ok)
-        return s == WireStatus::Closed ? WireStatus::Failed : s;
+    const std::size_t head = 4 + std::size_t{count} * 4;
+    if (const WireStatus s = fill(head); s != WireStatus::Ok) return s == WireStatus::Closed ? WireStatus::Failed : s;
     std::size_t total = 0;
-    fields.assign(count, std::string());
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t length = GetLength(lengths.data() + std::size_t{i} * 4);
-        total += length;
+        total += GetLength(buffer.data() + 4 + std::size_t{i} * 4);
         if (total > max_bytes) return WireStatus::TooLarge;
-        fields[i].resize(length);
     }
-    for (std::string& field : fields)
-        if (const WireStatus s = ReadAll(fd, field.data(), field.size(), deadline); s != WireStatus::Ok)
-            return s == WireStatus::Closed ? WireStatus::Failed : s;
+    if (const WireStatus s = fill(head + total); s != WireStatus::Ok) return s == WireStatus::Closed ? WireStatus::Failed : s;
+    if (have != head + total) return WireStatus::Failed;  // more than one frame: not our peer
+    fields.assign(count, std::string());
+    std::size_t at = head;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t length = GetLength(buffer.data() + 4 + std::size_t{i} * 4);
+        fields[i].assign(buffer.data() + at, length);
+        at += length;
+    }
     return WireStatus::Ok;
 }
 

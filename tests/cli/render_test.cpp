@@ -1,6 +1,8 @@
 // Pictures through the command: the formats, the accessible title and description, standard
 // output, and the slot options.
 
+#include <cstdlib>  // std::system
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,17 @@ TEST_F(RenderTest, WritesEachFormatFromTheExtensionOrTheOption) {
         ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
         EXPECT_EQ(ReadFile(dir_ / c.file).rfind(c.starts_with, 0), 0u);
     }
+}
+
+// Regression: a command started by a relative path looked for its cairo module under the
+// install prefix instead of beside itself, and could draw no PNG.
+TEST_F(RenderTest, DrawsAPngWhenStartedByARelativePath) {
+    const std::filesystem::path command(PLOTWICK_COMMAND);
+    const std::string line = "cd " + ShellQuote(command.parent_path().string()) + " && ./" +
+                             ShellQuote(command.filename().string()) + " render " + ShellQuote((dir_ / "bars.json").string()) +
+                             " -o " + ShellQuote((dir_ / "relative.png").string()) + " 2>" + ShellQuote((dir_ / "err").string());
+    EXPECT_EQ(std::system(line.c_str()), 0) << ReadFile(dir_ / "err");
+    EXPECT_EQ(ReadFile(dir_ / "relative.png").rfind("\x89PNG", 0), 0u);
 }
 
 TEST_F(RenderTest, GivesTheSvgTheChartsTitleAndASummary) {

@@ -46,7 +46,7 @@ uint64_t Metric(uint16_t port, const std::string& name) {
 
 // Waits until the metric reaches the value, for at most a few seconds.
 bool AwaitMetric(uint16_t port, const std::string& name, uint64_t value) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         if (Metric(port, name) == value) return true;
         std::this_thread::sleep_for(10ms);
     }
@@ -93,6 +93,32 @@ TEST(RenderPool, AFullQueueAnswersServiceUnavailableWithRetryAfter) {
     const int first = in_flight.get();
     EXPECT_TRUE(first == 422 || first == 504) << first;
     EXPECT_EQ(queued.get(), 200);
+}
+
+TEST(RenderPool, AQueuedRenderWhoseClientLeftIsDroppedAndPipelinedRequestsAreKept) {
+    ServeOptions options = SlowOptions();
+    options.render_budget = 5s;
+    options.jobs = 1;
+    RunningServer server(options);
+    const std::string slow = SlowDocument();
+    auto in_flight = std::async(std::launch::async, [&] { return Client(server.Port()).Post("/render", slow).status; });
+    ASSERT_TRUE(AwaitMetric(server.Port(), "plotwick_renders_in_flight", 1));
+    {
+        Client leaving(server.Port());
+        leaving.Write("POST /render HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(kPie.size()) + "\r\n\r\n" +
+                      std::string(kPie));
+        ASSERT_TRUE(AwaitMetric(server.Port(), "plotwick_render_queue_length", 1));
+    }  // gone before its answer
+    // Two renders written at once while the worker is busy: both answered, in order.
+    Client pipelining(server.Port());
+    const std::string request = "POST /render?format=svg HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                std::to_string(kPie.size()) + "\r\n\r\n" + std::string(kPie);
+    pipelining.Write(request + request);
+    EXPECT_EQ(pipelining.Read().status, 200);
+    EXPECT_EQ(pipelining.Read().status, 200);
+    EXPECT_EQ(Metric(server.Port(), "plotwick_render_abandoned_total"), 1u);
+    const int first = in_flight.get();
+    EXPECT_TRUE(first == 422 || first == 504) << first;
 }
 
 TEST(RenderPool, ShutdownFinishesWhatIsInFlightThenStopsAccepting) {

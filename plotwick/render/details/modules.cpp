@@ -1,7 +1,10 @@
 #include <plotwick/render/details/modules.hpp>
 
 #include <dlfcn.h>   // dlopen, dlsym, dladdr
+#include <stdlib.h>  // realpath
 #include <unistd.h>  // access
+
+#include <cstdlib>  // std::free
 
 #include <atomic>
 #include <mutex>
@@ -30,7 +33,12 @@ bool Exists(const std::string& path) {
 std::string ModulePath(const char* file) {
     Dl_info info{};
     std::string image;
-    if (dladdr(reinterpret_cast<void*>(&Exists), &info) && info.dli_fname) image = info.dli_fname;
+    if (dladdr(reinterpret_cast<void*>(&Exists), &info) && info.dli_fname) {
+        // A program started by a relative path is named so here: compare where it really is.
+        char* resolved = ::realpath(info.dli_fname, nullptr);
+        image = resolved ? resolved : info.dli_fname;
+        std::free(resolved);
+    }
     const std::string build = PLOTWICK_BUILD_DIR "/";
     if (image.compare(0, build.size(), build) == 0) return PLOTWICK_BUILD_MODULE_DIR "/" + std::string(file);
     const std::size_t slash = image.rfind('/');
