@@ -32,16 +32,26 @@ int32_t PixelsPerStep(const CAxis& axis) {
 }
 
 int32_t ValueOffsetPx(const CAxis& axis, double value) {
-    const double min_value = axis.MinValue();
-    const double step = StepValue(axis);
-    const int32_t pixels_per_step = PixelsPerStep(axis);
-    const double distance = value - min_value;
+    return AxisOffsets(axis)(value);
+}
+
+// A range beyond the double range raises when a value is placed, as StepValue would then.
+AxisOffsets::AxisOffsets(const CAxis& axis) : min_value_(axis.MinValue()), pixels_per_step_(PixelsPerStep(axis)) {
+    const int32_t steps = axis.Steps();
+    const double range = axis.MaxValue() - axis.MinValue();
+    range_overflows_ = steps > 0 && !std::isfinite(range);
+    step_ = steps <= 0 || range_overflows_ ? 0 : range / steps;
+}
+
+int32_t AxisOffsets::operator()(double value) const {
+    if (range_overflows_) Raise(RuntimeError::Overflow);
+    const double distance = value - min_value_;
     // Floating-point division raises as the object model's arithmetic does: 0 / 0 overflows,
     // anything else over 0 divides by zero.
-    if (step == 0) Raise(distance == 0 ? RuntimeError::Overflow : RuntimeError::DivisionByZero);
-    const double steps = distance / step;
+    if (step_ == 0) Raise(distance == 0 ? RuntimeError::Overflow : RuntimeError::DivisionByZero);
+    const double steps = distance / step_;
     if (!std::isfinite(steps)) Raise(RuntimeError::Overflow);
-    return RoundToInt32(steps * pixels_per_step);
+    return RoundToInt32(steps * pixels_per_step_);
 }
 
 }  // namespace plotwick::details

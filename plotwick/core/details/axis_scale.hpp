@@ -20,6 +20,19 @@ int32_t PixelsPerStep(const CAxis& axis);
 // MinValue as well; a result outside 32 bits raises 6.
 int32_t ValueOffsetPx(const CAxis& axis, double value);
 
+// ValueOffsetPx for many values of one axis, its settings read once; each value raises what
+// ValueOffsetPx would.
+class AxisOffsets {
+public:
+    explicit AxisOffsets(const CAxis& axis);
+    int32_t operator()(double value) const;
+
+private:
+    double min_value_, step_ = 0;
+    int32_t pixels_per_step_;
+    bool range_overflows_ = false;
+};
+
 // The most steps an axis is built with. Each step makes up to four elements (tick, caption, row or
 // column, grid line), so that one axis stays within the elements the kit builds for a tree.
 inline constexpr int32_t kMaxAxisSteps = static_cast<int32_t>(markup::kMaxParsedElements / 4);

@@ -70,10 +70,14 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
     std::span<const details::PointValue> values = details::DataPointsAccess::Values(*series->DataPoints());
     if (!series_points_) values = {};
     std::vector<markup::Point> points;
-    points.reserve(values.size());
-    for (const details::PointValue& point : values)
-        points.push_back({static_cast<double>(ValueToPixel(axis_X, point.X)),
-                          static_cast<double>(ValueToPixel(axis_Y, point.Y))});
+    if (!values.empty()) {
+        // As ValueToPixel for each point, the axes read once.
+        const details::AxisOffsets x(*chart_->Axes[axis_X]), y(*chart_->Axes[axis_Y]);
+        const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
+        points.reserve(values.size());
+        for (const details::PointValue& point : values)
+            points.push_back({static_cast<double>(x(point.X)), static_cast<double>(CheckedSub(height, y(point.Y)))});
+    }
     return details::SeriesPolyline(series->LineColor()->MarkupColorString(), series->LinePx(), std::move(points));
 }
 
