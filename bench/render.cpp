@@ -16,6 +16,9 @@
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/pie/chart_pie.hpp>
+#include <plotwick/render/details/direct_faces.hpp>
+#include <plotwick/render/details/modules.hpp>
+#include <plotwick/render/details/pango_text.hpp>
 #include <plotwick/render/details/text_measurer.hpp>
 #include <plotwick/render/render.hpp>
 
@@ -113,6 +116,26 @@ BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_2, 2, 1.0)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_300, 300, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_300_fractional, 300, 0.037)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShapeTextsInManySizes, sizes_2000_fractional, 2000, 0.0051)->Unit(benchmark::kMillisecond);
+
+// A face for a new size, as a first text in it needs one: opened from what fontconfig answered
+// (HarfBuzz on the mapped file) or loaded through pango and fontconfig.
+void NewFace(benchmark::State& state, bool through_pango) {
+    render::TextStyle style;
+    style.Family = "Trebuchet MS";
+    const auto pango = render::details::Pango().new_text();
+    render::details::FontAnswer answer;
+    style.Size = 10;
+    pango->Face(style, &answer);
+    double size = 10;
+    for (auto _ : state) {
+        style.Size = size += 0.001;  // a size no face was made for
+        benchmark::DoNotOptimize(through_pango ? pango->Face(style, nullptr)
+                                               : render::details::DirectFace(answer, style));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(NewFace, from_remembered_answer, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NewFace, through_pango, true)->Unit(benchmark::kMicrosecond);
 
 ElementPtr DefaultPie(int32_t slices) {
     auto pie = plotwick::CChartPie::Create();
