@@ -2,6 +2,8 @@
 
 #include <plotwick/document/schema.hpp>
 
+#include <plotwick/markup/limits.hpp>
+
 #include <cctype>
 
 #include <algorithm>
@@ -362,7 +364,9 @@ std::string DocumentReference(const Limits& limits) {
         {"step captions per axis", count(limits.step_captions), "more than " + count(limits.step_captions) + " step captions"},
         {"`Steps` of an axis", count(limits.steps), "more than " + count(limits.steps) + " steps"},
         {"a `DisplayFormat`", count(limits.format_bytes) + " bytes", "longer than " + count(limits.format_bytes) + " bytes"},
-        {"nesting depth of a XAML input", count(limits.xaml_depth), "elements nested deeper than " + count(limits.xaml_depth) + " levels"},
+        {"XAML input size (the markup kit's bound)", std::to_string(markup::kMaxXamlBytes >> 20) + " MiB",
+         "the XAML is larger than " + std::to_string(markup::kMaxXamlBytes >> 20) + " MiB"},
+        {"nesting depth of a XAML input", count(limits.xaml_depth), "elements nested deeper than " + count(limits.xaml_depth)},
     };
     text += "\n## Limits\n\nA document beyond these limits is refused with a message naming the limit.\n\n"
             "| What | Limit | Message |\n|---|---|---|\n";

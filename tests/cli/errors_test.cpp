@@ -119,11 +119,19 @@ TEST(ErrorsTest, BadUsageExitsWithTwo) {
         {{"render", "good.json", "-o", "x.gif"},
          "plotwick: cannot tell the format of \"x.gif\" from its extension: give --format xaml, svg, png or pdf"},
         {{"render", "good.json", "-o", "-"}, "plotwick: give --format xaml, svg, png or pdf to write to standard output"},
-        {{"render", "good.json", "-o", "x.png", "--width", "-5"}, "plotwick: --width: expected a positive number of pixels"},
-        {{"render", "good.json", "-o", "x.png", "--scale", "0"}, "plotwick: --scale: expected a positive number"},
+        {{"render", "good.json", "-o", "x.png", "--width", "-5"}, "plotwick: --width: expected a number of pixels above 0 and at most 16384, found \"-5\""},
+        {{"render", "good.json", "-o", "x.png", "--scale", "0"}, "plotwick: --scale: expected a number above 0 and at most 16384, found \"0\""},
         {{"render", "good.json", "-o", "x.png", "--background", "red"},
          "plotwick: --background: expected #RRGGBB, #AARRGGBB or transparent, found \"red\""},
-        {{"render", "good.json", "-o", "x.png", "--format", "gif"}, "--format: gif not in {xaml,svg,png,pdf}"},
+        {{"render", "good.json", "-o", "x.png", "--format", "gif"}, "plotwick: --format: expected xaml, svg, png or pdf, found \"gif\""},
+        // A bound is named, not the 309 digits of the value.
+        {{"render", "good.json", "-o", "x.png", "--width", "1e308"},
+         "plotwick: --width: expected a number of pixels above 0 and at most 16384, found \"1e308\""},
+        {{"render", "good.json", "-o", "x.png", "--height", "nan"},
+         "plotwick: --height: expected a number of pixels above 0 and at most 16384, found \"nan\""},
+        {{"render", "good.json", "-o", "x.png", "--scale", "1e300"}, "plotwick: --scale: expected a number above 0 and at most 16384, found \"1e300\""},
+        {{"check", "good.json", "--width", "16385"}, "plotwick: --width: expected a number of pixels above 0 and at most 16384, found \"16385\""},
+        {{"rendr", "good.json", "-o", "x.png"}, "plotwick: unknown subcommand \"rendr\": expected render, xaml, check, schema or serve"},
     };
     TempDir dir;
     dir.Write("good.json", R"({"Chart": "CChartPie", "Slices": {"Items": [{"Percent": 100}]}})");
@@ -134,6 +142,49 @@ TEST(ErrorsTest, BadUsageExitsWithTwo) {
         EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.error);
         EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     }
+}
+
+// check does all that render does but writing: a document that render refuses, check refuses
+// with the same line, layout and drawing included.
+TEST(ErrorsTest, CheckRefusesWhatRenderRefuses) {
+    struct Case {
+        const char* document;
+        std::vector<std::string> options;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"Chart": "CChartPie", "DiameterPx": -5, "Slices": {"Items": [{"Percent": 100}]}})", {},
+         "doc.json: cannot draw the chart: Border/Border[0]/StackPanel[0]/Grid[1]/Canvas[1]: Width is negative (-5)\n"},
+        {R"({"Chart": "CChartPie", "Title": {"Caption": "t", "Font": {"Size": 0}}, "Slices": {"Items": [{"Percent": 100}]}})", {},
+         "doc.json: cannot draw the chart: Border/Border[0]/StackPanel[0]/Border[0]/TextBlock[0]: FontSize must be more than 0 "
+         "and at most 35791 px, not 0.000000\n"},
+        {R"({"Chart": "CChartPie", "DiameterPx": 20000, "Slices": {"Items": [{"Percent": 100}]}})", {},
+         "doc.json: cannot draw the chart: the picture would be 20155 x 20108 device pixels; neither side may exceed 16384\n"},
+        // At the scale asked for: the same chart fits at 1, not at 100.
+        {R"({"Chart": "CChartPie", "DiameterPx": 200, "Slices": {"Items": [{"Percent": 100}]}})", {"--format", "png", "--scale", "100"},
+         "doc.json: cannot draw the chart: the picture would be 35500 x 30800 device pixels; neither side may exceed 16384\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        dir.Write("doc.json", c.document);
+        std::vector<std::string> check = {"check", "doc.json"}, render = {"render", "doc.json", "-o", "out.png"};
+        check.insert(check.end(), c.options.begin(), c.options.end());
+        render.insert(render.end(), c.options.begin(), c.options.end());
+        const Outcome checked = RunPlotwick(check, dir.Path());
+        const Outcome rendered = RunPlotwick(render, dir.Path());
+        EXPECT_EQ(checked.exit_code, 1);
+        EXPECT_EQ(checked.err, c.error);
+        EXPECT_EQ(checked.out, "");
+        EXPECT_EQ(rendered.exit_code, 1);
+        EXPECT_EQ(rendered.err, c.error);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+    }
+    // The passing twin of the last: at scale 10 the picture fits.
+    dir.Write("doc.json", cases[3].document);
+    const Outcome fits = RunPlotwick({"check", "doc.json", "--format", "png", "--scale", "10"}, dir.Path());
+    EXPECT_EQ(fits.exit_code, 0) << fits.err;
+    EXPECT_EQ(fits.out, "doc.json: ok\n");
 }
 
 // Every other listing of the folder must show only what the test wrote: no temporary file left.
@@ -204,7 +255,7 @@ TEST(ErrorsTest, RejectsXamlNestedTooDeep) {
     dir.Write("deep.xaml", xaml);
     const Outcome outcome = RunPlotwick({"check", "deep.xaml"}, dir.Path());
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(outcome.err, "deep.xaml: elements nested deeper than 256 levels\n");
+    EXPECT_EQ(outcome.err, "deep.xaml: line 1, column 2050: elements nested deeper than 256\n");
 }
 
 }  // namespace
@@ -238,7 +289,9 @@ TEST(LimitsTest, RefusesDocumentsBeyondTheLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         dir.Write("doc.json", c.document);
-        const Outcome outcome = RunPlotwick({"check", "doc.json"}, dir.Path());
+        // The loader's limits, with the tree built but not drawn: a legend of 100000 slices is
+        // taller than any picture may be, which check (drawing) would report.
+        const Outcome outcome = RunPlotwick({"xaml", "doc.json", "-o", "/dev/null"}, dir.Path());
         EXPECT_EQ(outcome.exit_code, *c.error ? 1 : 0);
         EXPECT_EQ(outcome.err, c.error);
     }

@@ -61,6 +61,17 @@ std::string XamlOf(const std::string& elements) {
            R"(Background="#FFFFFFFF">)" + elements + "</Border>";
 }
 
+const char* const kBorder = R"(<Border xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" Width="4" Height="4"/>)";
+
+// ASCII text as UTF-16 little-endian, after `mark`.
+std::string Utf16(std::string mark, std::string_view text) {
+    for (char c : text) {
+        mark += c;
+        mark += '\0';
+    }
+    return mark;
+}
+
 // A line chart of one series from columns 0 and 1 of the CSV file.
 std::string LineFrom(const std::string& csv) {
     return R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": {"Csv": ")" + csv + R"(", "X": 0, "Y": 1}}]}})";
@@ -245,7 +256,7 @@ const Hostile kHostile[] = {
     // XAML inputs.
     {"XamlNestedPastTheBound",
      [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 300) + Repeat("</Border>", 300)); },
-     {"check", "deep.xaml"}, 1, "deep.xaml: elements nested deeper than 256 levels"},
+     {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 2050: elements nested deeper than 256"},
     {"XamlOfAMillionOpenElements", [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 1'000'000)); },
      {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 8000000: Start-end tags mismatch"},
     // What XML refuses, the kit's parser refuses, however lax a reader before it was.
@@ -303,6 +314,25 @@ const Hostile kHostile[] = {
          dir.Write("sizes.xaml", XamlOf("<Canvas>" + texts + "</Canvas>"));
      },
      {"render", "sizes.xaml", "-o", "sizes.svg"}, 0, "", {10, 512}},
+    // Encodings other than UTF-8, refused as what they are.
+    {"XamlInUtf16", [](const TempDir& dir) { dir.Write("wide.xaml", Utf16(std::string("\xFF\xFE", 2), kBorder)); },
+     {"check", "wide.xaml"}, 1, "wide.xaml: the text is UTF-16, and only UTF-8 is read: save it as UTF-8"},
+    {"XamlInUtf16WithoutAMark", [](const TempDir& dir) { dir.Write("wide.xaml", Utf16("", kBorder)); },
+     {"render", "wide.xaml", "-o", "out.png"}, 1, "wide.xaml: the text is UTF-16, and only UTF-8 is read: save it as UTF-8"},
+    {"XamlDeclaringLatin1",
+     [](const TempDir& dir) { dir.Write("latin1.xaml", std::string(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)") + kBorder); },
+     {"check", "latin1.xaml"}, 1, "latin1.xaml: line 1, column 31: the text declares ISO-8859-1, and only UTF-8 is read: save it as UTF-8"},
+    {"DocumentInUtf16", [](const TempDir& dir) { dir.Write("doc.json", Utf16(std::string("\xFF\xFE", 2), kPie)); },
+     {"check", "doc.json"}, 1, "doc.json: the text is UTF-16, and only UTF-8 is read: save it as UTF-8"},
+    {"Utf16OnStandardInput", nullptr, {"check", "-"}, 1, "<stdin>: the text is UTF-16, and only UTF-8 is read: save it as UTF-8",
+     {10, 512}, "\xFF\xFE<\0B\0"},
+    // A XAML text is read up to the kit's bound, beyond the document's: what `xaml` writes, `render` reads.
+    {"XamlLongerThanADocument",
+     [](const TempDir& dir) { WriteLarge(dir / "long.xaml", std::string(kBorder) + "<!--", "-", std::size_t{80} << 20, "-->"); },
+     {"check", "long.xaml"}, 0, ""},
+    {"XamlOverTheKitsBound",
+     [](const TempDir& dir) { WriteLarge(dir / "long.xaml", std::string(kBorder) + "<!--", "-", (std::size_t{128} << 20) + 1, "-->"); },
+     {"check", "long.xaml"}, 1, "long.xaml: the XAML is larger than 128 MiB"},
 };
 
 void PrintTo(const Hostile& row, std::ostream* out) { *out << row.name; }

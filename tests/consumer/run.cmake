@@ -110,6 +110,12 @@ elseif(STEP STREQUAL "package")
     message(FATAL_ERROR "cpack -G DEB failed")
   endif()
 
+  # The installed command runs from the prefix, finding the libraries beside it by its run path.
+  execute_process(COMMAND "${PREFIX}/bin/plotwick" --version RESULT_VARIABLE result OUTPUT_VARIABLE version ERROR_VARIABLE error)
+  if(NOT result EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
+    message(FATAL_ERROR "${PREFIX}/bin/plotwick --version failed (${result}): ${version}${error}")
+  endif()
+
   # The shared library is versioned after the major version and exports the public API only.
   find_libdir("${PREFIX}" libdir)
   string(REGEX MATCH "^[0-9]+" major "${VERSION}")

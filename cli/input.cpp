@@ -1,0 +1,176 @@
+// Reading the command's inputs, and turning them into trees.
+
+#include <cli/input.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>  // std::strerror
+#include <optional>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <plotwick/document/load.hpp>
+#include <plotwick/markup/limits.hpp>
+#include <plotwick/markup/markup_context.hpp>
+#include <plotwick/markup/markup_error.hpp>
+
+namespace plotwick::cli {
+namespace {
+
+std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+bool HasXamlExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".xaml";
+}
+
+// "line L, column C" of a byte offset, the column counted in bytes from 1.
+std::string Place(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t newline = before.rfind('\n');
+    const std::size_t column = offset - (newline == std::string_view::npos ? 0 : newline + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Documents and XAML are read as UTF-8 only: a text in another encoding is refused with what
+// it is, instead of failing a few bytes in on a character that cannot be read.
+void RefuseOtherEncodings(const Input& input) {
+    const std::string_view text = input.text;
+    const auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+    const char* found = nullptr;
+    if (starts(std::string_view("\xFF\xFE\0\0", 4)) || starts(std::string_view("\0\0\xFE\xFF", 4))) found = "UTF-32";
+    else if (starts("\xFF\xFE") || starts("\xFE\xFF")) found = "UTF-16";
+    else if (starts(std::string_view("<\0", 2)) || starts(std::string_view("\0<", 2))) found = "UTF-16";
+    if (found) throw InputError(input.name + ": the text is " + found + ", and only UTF-8 is read: save it as UTF-8");
+    if (!input.xaml) return;
+
+    // An XML declaration that names another encoding: <?xml version="1.0" encoding="..."?>
+    std::string_view declaration = text.substr(starts("\xEF\xBB\xBF") ? 3 : 0);
+    if (declaration.substr(0, 6) != "<?xml ") return;
+    declaration = declaration.substr(0, declaration.find("?>"));
+    const std::size_t key = declaration.find("encoding");
+    if (key == std::string_view::npos) return;
+    std::size_t at = declaration.find_first_of("\"'", key);
+    if (at == std::string_view::npos) return;
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return;
+    std::string name(declaration.substr(at + 1, end - at - 1));
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "utf-8" || lower == "utf8") return;
+    if (name.size() > 40 || name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.:") !=
+                                std::string::npos)
+        name = "another encoding";
+    throw InputError(input.name + ": " + Place(text, at + 1 + (starts("\xEF\xBB\xBF") ? 3 : 0)) + ": the text declares " +
+                     name + ", and only UTF-8 is read: save it as UTF-8");
+}
+
+// The input as a tree of the kit. The kit's errors name a byte offset; the command names the
+// line and column there, as it does for documents.
+markup::ElementPtr ParseXaml(const Input& input) {
+    try {
+        return markup::GetMarkupContext().Parse(input.text);
+    } catch (const markup::ParseError& error) {
+        std::string message = error.what();
+        const std::string suffix = " at offset " + std::to_string(error.Offset());
+        if (message.size() > suffix.size() && message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0)
+            message.resize(message.size() - suffix.size());
+        if (message.rfind("XAML: ", 0) == 0) message.erase(0, 6);
+        throw InputError(input.name + ": " + Place(input.text, error.Offset()) + ": " + message);
+    } catch (const markup::MarkupError& error) {
+        throw InputError(input.name + ": " + error.what());
+    }
+}
+
+// All of the descriptor's bytes, up to `limit`; nullopt past it.
+std::optional<std::string> ReadAll(int fd, std::size_t limit, const std::string& name) {
+    std::string text;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= limit)
+        text.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t read = ::read(fd, buffer, sizeof buffer);
+        if (read < 0) {
+            if (errno == EINTR) continue;
+            throw InputError(name + ": cannot read the file: " + std::strerror(errno));
+        }
+        if (read == 0) return text;
+        if (text.size() + static_cast<std::size_t>(read) > limit) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(read));
+    }
+}
+
+}  // namespace
+
+Input ReadInput(const std::string& path, const document::Limits& limits, Timings* timings) {
+    Input input;
+    int fd = STDIN_FILENO;
+    if (path == "-") {
+        input.name = "<stdin>";
+    } else {
+        input.name = path;
+        input.base_dir = std::filesystem::path(path).parent_path();
+        input.xaml = HasXamlExtension(path);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) throw InputError(path + ": cannot open the file: " + std::strerror(errno));
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+            ::close(fd);
+            throw InputError(path + ": is a folder, not a document");
+        }
+    }
+    // A XAML text may be as long as the kit parses: whatever `plotwick xaml` writes is read back.
+    const std::size_t xaml_limit = markup::kMaxXamlBytes;
+    const std::size_t limit = path == "-" ? std::max(limits.document_bytes, xaml_limit) : input.xaml ? xaml_limit : limits.document_bytes;
+    std::optional<std::string> text;
+    try {
+        text = ReadAll(fd, limit, input.name);
+    } catch (...) {
+        if (fd != STDIN_FILENO) ::close(fd);
+        throw;
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    if (path == "-" && text) {
+        const std::string_view t = *text;
+        const std::size_t first = t.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        input.xaml = first != std::string_view::npos && t[first] == '<';
+    }
+    const std::size_t input_limit = input.xaml ? xaml_limit : limits.document_bytes;
+    if (!text || text->size() > input_limit)
+        throw InputError(input.name + (input.xaml ? ": the XAML is larger than " : ": the document is larger than ") + MiB(input_limit));
+    input.text = std::move(*text);
+    Mark(timings, "reading the document");
+    return input;
+}
+
+Built Build(const Input& input, const document::Limits& limits, Timings* timings) {
+    RefuseOtherEncodings(input);
+    if (input.xaml) {
+        Built built{ParseXaml(input), "", "", {}};
+        Mark(timings, "parsing the XAML");
+        return built;
+    }
+    document::LoadOptions options;
+    options.name = input.name;
+    options.limits = limits;
+    options.data = document::DataSource::UserFiles(input.base_dir);
+    // The document's text and CSV files are let go of once applied; the chart once built.
+    const document::LoadedChart chart = document::Load(input.text, options);
+    Mark(timings, "parsing and applying the document (CSV files included)");
+    Built built;
+    built.tree = chart.Markup();
+    Mark(timings, "building the chart's tree (ChartMarkup)");
+    built.title = chart.Title();
+    built.description = chart.Summary();
+    built.warnings = chart.Warnings();
+    return built;
+}
+
+}  // namespace plotwick::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <plotwick/document/limits.hpp>
+#include <plotwick/document/warning.hpp>
+#include <plotwick/markup/element.hpp>
+
+#include <cli/timings.hpp>
+
+// The command's inputs: a chart document or a XAML file, read and turned into a tree.
+namespace plotwick::cli {
+
+// Bad command-line use (exit code 2); the message follows "plotwick: ".
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A fault of an input or an output (exit code 1) whose message is already the whole line.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Input {
+    std::string name;  // how messages name it: the path as given, or <stdin>
+    std::filesystem::path base_dir;  // where its CSV paths start
+    std::string text;
+    bool xaml = false;
+};
+
+// The file at `path` ("-": standard input), within the size a document or a XAML text may have.
+// A XAML input is told by its extension, or on standard input by its first character.
+Input ReadInput(const std::string& path, const document::Limits& limits, Timings* timings);
+
+// A tree built from an input, with what the picture's accessible title and description say and
+// what the document's loader warned of.
+struct Built {
+    markup::ElementPtr tree;
+    std::string title;
+    std::string description;
+    std::vector<document::Warning> warnings;
+};
+
+// The document applied to its chart and the chart's tree built, or the XAML parsed by the kit;
+// DocumentError or InputError with the whole line otherwise.
+Built Build(const Input& input, const document::Limits& limits, Timings* timings);
+
+}  // namespace plotwick::cli

@@ -1,0 +1,172 @@
+// Rendering and checking inputs, one or many.
+
+#include <cli/run.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <new>  // std::bad_alloc
+#include <optional>
+#include <thread>
+
+#include <sched.h>  // sched_getaffinity
+
+#include <plotwick/document/document_error.hpp>
+#include <plotwick/document/quote.hpp>
+#include <plotwick/render/render.hpp>
+
+#include <cli/input.hpp>
+#include <cli/output_file.hpp>
+#include <cli/timings.hpp>
+
+namespace plotwick::cli {
+namespace {
+
+void PrintWarnings(const Built& built, const RunSettings& settings, std::string& to) {
+    if (settings.quiet) return;
+    for (const document::Warning& warning : built.warnings) to += warning.text + "\n";
+}
+
+// The picture of a built tree in the settings' format.
+std::string Draw(const Input& input, const Built& built, const RunSettings& settings) {
+    const render::RenderOptions options = document::RenderOptionsOf(settings.picture, built.title, built.description);
+    try {
+        return document::WritePicture(*built.tree, *settings.picture.format, options);
+    } catch (const render::RenderError& error) {
+        throw InputError(input.name + ": cannot draw the chart: " + error.what());
+    }
+}
+
+// One input from reading to writing (`output` empty: not written). Warnings go to `messages`.
+void Process(const std::string& path, const std::string& output, const RunSettings& settings, Timings* timings,
+             std::string& messages) {
+    Built built;
+    Input input;
+    {
+        input = ReadInput(path, settings.limits, timings);
+        built = Build(input, settings.limits, timings);
+        input.text = std::string();  // let go of the text before drawing
+    }
+    PrintWarnings(built, settings, messages);
+    const std::string picture = Draw(input, built, settings);
+    Mark(timings, settings.picture.format->kind == document::OutputKind::kXaml ? "writing the XAML text"
+                                                                                : "laying out and drawing");
+    if (!output.empty()) {
+        WriteOutput(output, picture);
+        Mark(timings, "writing the file");
+    }
+    built = Built();
+    Mark(timings, "releasing the tree");
+}
+
+// The fault of a run as the one line that reports it.
+std::string FaultLine(const std::string& name) {
+    try {
+        throw;
+    } catch (const InputError& error) {
+        return error.what();
+    } catch (const document::DocumentError& error) {
+        return error.what();
+    } catch (const OutputError& error) {
+        return error.what();
+    } catch (const std::bad_alloc&) {
+        return name + ": out of memory";
+    } catch (const std::exception& error) {
+        return name + ": " + error.what();
+    } catch (...) {
+        return name + ": unexpected failure";
+    }
+}
+
+}  // namespace
+
+void RenderOne(const std::string& input, const std::string& output, const RunSettings& settings) {
+    std::optional<Timings> timings;
+    if (settings.timings) {
+        timings.emplace("plotwick: ", settings.started);
+        timings->MarkStart(settings.started_cpu_ms);
+        timings->Mark("reading the command line");
+    }
+    std::string warnings;
+    try {
+        Process(input, output, settings, timings ? &*timings : nullptr, warnings);
+    } catch (...) {
+        std::fputs(warnings.c_str(), stderr);
+        throw;
+    }
+    std::fputs(warnings.c_str(), stderr);
+    if (timings) timings->MarkTotal();
+}
+
+int RunMany(const std::vector<std::string>& inputs, const std::filesystem::path& folder, unsigned jobs,
+            const RunSettings& settings) {
+    // Every output's name, before any work: two inputs of one stem would write one file.
+    std::vector<std::string> outputs(inputs.size());
+    if (!folder.empty()) {
+        std::map<std::string, std::size_t> first_of;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::string file = std::filesystem::path(inputs[i]).stem().string() + std::string(settings.picture.format->extension);
+            outputs[i] = (folder / file).string();
+            const auto [at, fresh] = first_of.emplace(file, i);
+            if (!fresh)
+                throw UsageError(document::QuoteText(inputs[at->second], 200) + " and " + document::QuoteText(inputs[i], 200) +
+                                            " would both be written to " + document::QuoteText(outputs[i], 200));
+        }
+        std::error_code error;
+        if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+            throw OutputError(folder.string() + ": is not a folder, and several inputs are written into one");
+        std::filesystem::create_directories(folder, error);
+        if (error) throw OutputError(folder.string() + ": cannot make the folder: " + error.message());
+    }
+
+    struct Result {
+        std::string errors;  // warnings and the fault, for standard error
+        bool failed = false;
+    };
+    std::vector<Result> results(inputs.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < inputs.size();) {
+            Result& result = results[i];
+            std::optional<Timings> timings;
+            if (settings.timings) timings.emplace("plotwick: " + inputs[i] + ": ");
+            try {
+                Process(inputs[i], outputs[i], settings, timings ? &*timings : nullptr, result.errors);
+            } catch (...) {
+                result.errors += FaultLine(inputs[i]) + "\n";
+                result.failed = true;
+            }
+        }
+    };
+    // The calling thread works too; a single job starts no thread.
+    jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(std::min<std::size_t>(inputs.size(), 1024)));
+    std::vector<std::thread> helpers;
+    for (unsigned j = 1; j < jobs; ++j) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+
+    bool failed = false;
+    std::string passed;  // a check's "NAME: ok" lines, for standard output
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        failed = failed || results[i].failed;
+        std::fputs(results[i].errors.c_str(), stderr);
+        if (folder.empty() && !results[i].failed) passed += inputs[i] + ": ok\n";
+    }
+    if (settings.timings) {
+        Timings total("plotwick: ", settings.started);
+        total.Mark(std::to_string(inputs.size()) + " inputs, " + std::to_string(jobs) + (jobs == 1 ? " job" : " jobs") +
+                   ", from the start of main");
+    }
+    if (!passed.empty()) WriteStandardOutput(passed);
+    return failed ? 1 : 0;
+}
+
+unsigned AvailableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace plotwick::cli
