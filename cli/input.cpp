@@ -38,37 +38,17 @@ std::string Place(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Documents and XAML are read as UTF-8 only: a text in another encoding is refused with what
-// it is, instead of failing a few bytes in on a character that cannot be read.
+// A chart document is read as UTF-8 only (the kit reads XAML in the encodings XML declares): a
+// document in UTF-16 or UTF-32 is refused as such, instead of failing at its first byte.
 void RefuseOtherEncodings(const Input& input) {
+    if (input.xaml) return;
     const std::string_view text = input.text;
     const auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
     const char* found = nullptr;
     if (starts(std::string_view("\xFF\xFE\0\0", 4)) || starts(std::string_view("\0\0\xFE\xFF", 4))) found = "UTF-32";
     else if (starts("\xFF\xFE") || starts("\xFE\xFF")) found = "UTF-16";
-    else if (starts(std::string_view("<\0", 2)) || starts(std::string_view("\0<", 2))) found = "UTF-16";
-    if (found) throw InputError(input.name + ": the text is " + found + ", and only UTF-8 is read: save it as UTF-8");
-    if (!input.xaml) return;
-
-    // An XML declaration that names another encoding: <?xml version="1.0" encoding="..."?>
-    std::string_view declaration = text.substr(starts("\xEF\xBB\xBF") ? 3 : 0);
-    if (declaration.substr(0, 6) != "<?xml ") return;
-    declaration = declaration.substr(0, declaration.find("?>"));
-    const std::size_t key = declaration.find("encoding");
-    if (key == std::string_view::npos) return;
-    std::size_t at = declaration.find_first_of("\"'", key);
-    if (at == std::string_view::npos) return;
-    const std::size_t end = declaration.find(declaration[at], at + 1);
-    if (end == std::string_view::npos) return;
-    std::string name(declaration.substr(at + 1, end - at - 1));
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower == "utf-8" || lower == "utf8") return;
-    if (name.size() > 40 || name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.:") !=
-                                std::string::npos)
-        name = "another encoding";
-    throw InputError(input.name + ": " + Place(text, at + 1 + (starts("\xEF\xBB\xBF") ? 3 : 0)) + ": the text declares " +
-                     name + ", and only UTF-8 is read: save it as UTF-8");
+    else if (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')) found = "UTF-16";
+    if (found) throw InputError(input.name + ": the text is " + found + ", and documents are read as UTF-8 only: save it as UTF-8");
 }
 
 // The input as a tree of the kit. The kit's errors name a byte offset; the command names the
@@ -139,7 +119,8 @@ Input ReadInput(const std::string& path, const document::Limits& limits, Timings
     if (fd != STDIN_FILENO) ::close(fd);
     if (path == "-" && text) {
         const std::string_view t = *text;
-        const std::size_t first = t.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        // Past blanks and byte order marks (and the zero bytes of UTF-16), a XAML text starts with <.
+        const std::size_t first = t.find_first_not_of(std::string_view(" \t\r\n\xEF\xBB\xBF\xFF\xFE\0", 10));
         input.xaml = first != std::string_view::npos && t[first] == '<';
     }
     const std::size_t input_limit = input.xaml ? xaml_limit : limits.document_bytes;

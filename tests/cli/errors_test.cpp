@@ -188,6 +188,32 @@ TEST(ErrorsTest, CheckRefusesWhatRenderRefuses) {
     EXPECT_EQ(fits.out, "doc.json: ok\n");
 }
 
+// The loader's warnings: one line each on standard error, in every command that loads, never
+// failing the run; --quiet leaves them out.
+TEST(ErrorsTest, WarningsAreLinesOnStandardErrorThatNeverFailARun) {
+    TempDir dir;
+    dir.Write("doc.json", R"({"Chart": "CChartSingleBar", "DataBorders": {"border_Right": {"Color": 255}},
+        "BarAxis": {"Bars": {"Items": [{"Value": 3}]}}})");
+    const std::string warning =
+        "doc.json: /DataBorders/border_Right/Color: warning: has no effect on a bar chart (the bar chart draws every side in "
+        "the colour of border_Left)\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", "doc.json"}, {"xaml", "doc.json", "-o", "out.xaml"}, {"render", "doc.json", "-o", "out.svg"},
+        {"render", "doc.json", "-o", "folder/", "--format", "png"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const Outcome loud = RunPlotwick(args, dir.Path());
+        EXPECT_EQ(loud.exit_code, 0);
+        EXPECT_EQ(loud.err, warning);
+        std::vector<std::string> quiet_args = args;
+        quiet_args.push_back("--quiet");
+        const Outcome quiet = RunPlotwick(quiet_args, dir.Path());
+        EXPECT_EQ(quiet.exit_code, 0);
+        EXPECT_EQ(quiet.err, "");
+        EXPECT_EQ(quiet.out, loud.out);
+    }
+}
+
 // Every other listing of the folder must show only what the test wrote: no temporary file left.
 std::vector<std::string> Listing(const std::filesystem::path& folder) {
     std::vector<std::string> names;

@@ -258,16 +258,16 @@ const Hostile kHostile[] = {
      [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 300) + Repeat("</Border>", 300)); },
      {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 2050: elements nested deeper than 256"},
     {"XamlOfAMillionOpenElements", [](const TempDir& dir) { dir.Write("deep.xaml", Repeat("<Border>", 1'000'000)); },
-     {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 8000000: Start-end tags mismatch"},
+     {"check", "deep.xaml"}, 1, "deep.xaml: line 1, column 2050: elements nested deeper than 256"},
     // What XML refuses, the kit's parser refuses, however lax a reader before it was.
     {"XamlWithANulReference", [](const TempDir& dir) { dir.Write("nul.xaml", "<TextBlock>a&#0;b</TextBlock>"); },
-     {"check", "nul.xaml"}, 1, "nul.xaml: XAML: reference to invalid character number at offset 12"},
+     {"check", "nul.xaml"}, 1, "nul.xaml: line 1, column 13: reference to invalid character number"},
     {"XamlWithADuplicateAttribute", [](const TempDir& dir) { dir.Write("twice.xaml", "<Border Width='10' Width='20' />"); },
-     {"check", "twice.xaml"}, 1, "twice.xaml: XAML: duplicate attribute at offset 19"},
+     {"check", "twice.xaml"}, 1, "twice.xaml: line 1, column 20: duplicate attribute"},
     {"XamlWithTwoRoots", [](const TempDir& dir) { dir.Write("two.xaml", "<Border /><Border />"); },
-     {"check", "two.xaml"}, 1, "two.xaml: XAML: junk after document element at offset 10"},
+     {"check", "two.xaml"}, 1, "two.xaml: line 1, column 11: junk after document element"},
     {"XamlWithTrailingText", [](const TempDir& dir) { dir.Write("tail.xaml", "<Border />tail"); },
-     {"check", "tail.xaml"}, 1, "tail.xaml: XAML: junk after document element at offset 10"},
+     {"check", "tail.xaml"}, 1, "tail.xaml: line 1, column 11: junk after document element"},
     // A ten-billion-fold entity expansion: XAML has no document type, so none is read.
     {"XamlWithExpandingEntities",
      [](const TempDir& dir) {
@@ -276,10 +276,10 @@ const Hostile kHostile[] = {
              xaml += "<!ENTITY a" + std::to_string(i) + " '" + Repeat("&a" + std::to_string(i - 1) + ";", 10) + "'>";
          dir.Write("lol.xaml", xaml + "]><TextBlock Text='&a9;' />");
      },
-     {"check", "lol.xaml"}, 1, "lol.xaml: XAML: a document type declaration is not allowed at offset 20"},
+     {"check", "lol.xaml"}, 1, "lol.xaml: line 1, column 21: a document type declaration is not allowed"},
     {"XamlInAnEncodingItCannotRead",
      [](const TempDir& dir) { dir.Write("cp.xaml", "<?xml version='1.0' encoding='windows-1252'?><Border />"); },
-     {"check", "cp.xaml"}, 1, "cp.xaml: XAML: the encoding 'windows-1252' is none of UTF-8, UTF-16, ISO-8859-1 and US-ASCII at offset 30"},
+     {"check", "cp.xaml"}, 1, "cp.xaml: line 1, column 31: the encoding 'windows-1252' is none of UTF-8, UTF-16, ISO-8859-1 and US-ASCII"},
     {"XamlInUtf16",
      [](const TempDir& dir) {
          std::string xaml = "\xFF\xFE";
@@ -315,23 +315,26 @@ const Hostile kHostile[] = {
      },
      {"render", "sizes.xaml", "-o", "sizes.svg"}, 0, "", {10, 512}},
     // Encodings other than UTF-8, refused as what they are.
-    {"XamlInUtf16", [](const TempDir& dir) { dir.Write("wide.xaml", Utf16(std::string("\xFF\xFE", 2), kBorder)); },
-     {"check", "wide.xaml"}, 1, "wide.xaml: the text is UTF-16, and only UTF-8 is read: save it as UTF-8"},
+    // Encodings: a XAML text in the encoding it declares or its byte order mark tells, a
+    // document in UTF-8 only, refused as what it is.
     {"XamlInUtf16WithoutAMark", [](const TempDir& dir) { dir.Write("wide.xaml", Utf16("", kBorder)); },
-     {"render", "wide.xaml", "-o", "out.png"}, 1, "wide.xaml: the text is UTF-16, and only UTF-8 is read: save it as UTF-8"},
+     {"render", "wide.xaml", "-o", "out.png"}, 0, ""},
     {"XamlDeclaringLatin1",
-     [](const TempDir& dir) { dir.Write("latin1.xaml", std::string(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)") + kBorder); },
-     {"check", "latin1.xaml"}, 1, "latin1.xaml: line 1, column 31: the text declares ISO-8859-1, and only UTF-8 is read: save it as UTF-8"},
+     [](const TempDir& dir) {
+         dir.Write("latin1.xaml", std::string(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)") +
+                                      R"(<TextBlock xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" Text="caf)" + "\xE9\"/>");
+     },
+     {"check", "latin1.xaml"}, 0, ""},
     {"DocumentInUtf16", [](const TempDir& dir) { dir.Write("doc.json", Utf16(std::string("\xFF\xFE", 2), kPie)); },
-     {"check", "doc.json"}, 1, "doc.json: the text is UTF-16, and only UTF-8 is read: save it as UTF-8"},
-    {"Utf16OnStandardInput", nullptr, {"check", "-"}, 1, "<stdin>: the text is UTF-16, and only UTF-8 is read: save it as UTF-8",
-     {10, 512}, "\xFF\xFE<\0B\0"},
+     {"check", "doc.json"}, 1, "doc.json: the text is UTF-16, and documents are read as UTF-8 only: save it as UTF-8"},
+    {"DocumentInUtf16OnStandardInput", nullptr, {"check", "-"}, 1,
+     "<stdin>: the text is UTF-16, and documents are read as UTF-8 only: save it as UTF-8", {10, 512}, "\xFF\xFE{"},
     // A XAML text is read up to the kit's bound, beyond the document's: what `xaml` writes, `render` reads.
     {"XamlLongerThanADocument",
-     [](const TempDir& dir) { WriteLarge(dir / "long.xaml", std::string(kBorder) + "<!--", "-", std::size_t{80} << 20, "-->"); },
+     [](const TempDir& dir) { WriteLarge(dir / "long.xaml", std::string(kBorder) + "<!--", "x", std::size_t{80} << 20, "-->"); },
      {"check", "long.xaml"}, 0, ""},
     {"XamlOverTheKitsBound",
-     [](const TempDir& dir) { WriteLarge(dir / "long.xaml", std::string(kBorder) + "<!--", "-", (std::size_t{128} << 20) + 1, "-->"); },
+     [](const TempDir& dir) { WriteLarge(dir / "long.xaml", std::string(kBorder) + "<!--", "x", (std::size_t{128} << 20) + 1, "-->"); },
      {"check", "long.xaml"}, 1, "long.xaml: the XAML is larger than 128 MiB"},
 };
 
