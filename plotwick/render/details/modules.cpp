@@ -6,7 +6,6 @@
 
 #include <cstdlib>  // std::free
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,8 +19,6 @@ extern "C" const plotwick::render::details::PangoModule* plotwick_pango_module()
 
 namespace plotwick::render::details {
 namespace {
-
-std::atomic<bool> pango_started{false};
 
 bool Exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
@@ -81,17 +78,12 @@ const CairoModule& Cairo() {
 const PangoModule& Pango() {
     static const PangoModule* module = nullptr;
     static std::once_flag once;
-    pango_started = true;
     std::call_once(once, [] {
         module = plotwick_pango_module ? plotwick_pango_module()
                                          : &Load<PangoModule>("plotwick-render-pango.so", "plotwick_pango_module",
                                                               "the pango text system");
     });
     return *module;
-}
-
-bool PangoStarted() {
-    return pango_started;
 }
 
 }  // namespace plotwick::render::details

@@ -14,7 +14,7 @@ namespace plotwick::render::details {
 
 struct PangoModule;  // <plotwick/render/details/pango_text.hpp>
 
-// Raised when a module's interface is not this build's.
+// The version of the modules' interface: a module of another is refused.
 inline constexpr int kModuleInterface = 1;
 
 // A module's one exported function.
@@ -33,8 +33,5 @@ struct CairoModule {
 // The modules, loaded on first use (once per process); RenderError when one cannot be loaded.
 const CairoModule& Cairo();
 const PangoModule& Pango();
-
-// For tests: whether the pango module has been asked for in this process.
-bool PangoStarted();
 
 }  // namespace plotwick::render::details
