@@ -149,7 +149,7 @@ Built Build(const Input& input, const document::Limits& limits, Timings* timings
     built.tree = chart.Markup();
     Mark(timings, "building the chart's tree (ChartMarkup)");
     built.title = chart.Title();
-    built.description = chart.Summary();
+    built.description = chart.Summary(built.tree.get());
     built.warnings = chart.Warnings();
     return built;
 }

@@ -122,7 +122,7 @@ RenderAnswer RenderDocument(std::string_view text, const RenderParameters& param
         options.Scale = parameters.scale;
         ParseBackground(parameters.background, options.Background);
         options.Title = chart.Title();
-        options.Description = chart.Summary();
+        options.Description = chart.Summary(tree.get());
         // A served SVG says which element drew what: the editor page's hover finds slices by it.
         options.ElementNames = true;
         RenderAnswer answer{200, std::string(ContentType(parameters.format)), {}};

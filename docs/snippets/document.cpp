@@ -14,7 +14,7 @@ int main() {
         R"({"Chart": "CChartPie", "Slices": {"Items": [{"Caption": "North", "Percent": 40},
                                                         {"Caption": "South", "Percent": 60}]}})",
         options);
-    std::cout << chart.Kind() << ": " << chart.Summary() << '\n';  // CChartPie: Pie chart of 2 slices, ...
+    std::cout << chart.Kind() << ": " << chart.Summary() << '\n';  // CChartPie: Pie chart of 2 slices: North 40 %, ...
     plotwick::markup::ElementPtr tree = chart.Markup();
     chart.Pie()->DiameterPx(200);  // the chart goes on as any other
 

@@ -73,6 +73,10 @@ LoadedChart Load(std::string_view json, const LoadOptions& options) {
     if (const auto captions = applier.StepCaptionLists(); captions && kind.step_captions)
         state->step_captions = kind.step_captions(*state, captions);
     state->warnings = applier.TakeWarnings();
+    state->set_members = applier.TakeSetMembers();
+    for (const Applier::SetMember& member : state->set_members)
+        if (member.leaf) state->leaf_members.push_back(member.place.pointer);
+    state->suspects = applier.TakeSuspects();
     return LoadedChart(std::move(state));
 }
 
@@ -85,13 +89,49 @@ LoadedChart::~LoadedChart() = default;
 
 std::string_view LoadedChart::Kind() const noexcept { return state_->kind->name; }
 
+namespace {
+
+// The place of the member a build error comes from: the member itself when the document sets it,
+// else the nearest object around it that the document sets, else the document.
+details::Place PlaceOf(const details::LoadedState& state, const std::string& pointer) {
+    const details::Place* best = nullptr;
+    for (const Applier::SetMember& member : state.set_members) {
+        const std::string& at = member.place.pointer;
+        const bool around = pointer.compare(0, at.size(), at) == 0 && (pointer.size() == at.size() || pointer[at.size()] == '/');
+        if (around && (!best || at.size() > best->pointer.size())) best = &member.place;
+    }
+    details::Place place{pointer};
+    if (best) {
+        place.line = best->line;
+        place.column = best->column;
+    }
+    return place;
+}
+
+}  // namespace
+
 markup::ElementPtr LoadedChart::Markup() const {
     try {
         return state_->kind->markup(*state_);
     } catch (const RuntimeError& error) {
-        throw DocumentError(ErrorKind::Chart, state_->name, "", 0, 0,
-                            "run-time error " + std::to_string(error.Number()) + ": " + error.what() +
-                                " (while building the chart)");
+        std::string reason = "run-time error " + std::to_string(error.Number()) + ": " + error.what() + " (while building the chart";
+        // The member that explains it: from the chart's state, or a value the check noted.
+        details::Place place;
+        std::string_view why;
+        if (const auto culprit = state_->kind->culprit(*state_, error)) {
+            place = PlaceOf(*state_, culprit->pointer);
+            why = culprit->why;
+        } else {
+            for (const details::Suspect& suspect : state_->suspects) {
+                if (suspect.number == error.Number()) {
+                    place = suspect.place;
+                    why = suspect.why;
+                    break;
+                }
+            }
+        }
+        if (!why.empty()) reason += ": " + std::string(why);
+        throw DocumentError(ErrorKind::Chart, state_->name, place.pointer, place.line, place.column, reason + ")");
     } catch (const markup::MarkupError& error) {
         throw DocumentError(ErrorKind::Chart, state_->name, "", 0, 0, std::string(error.what()) + " (while building the chart)");
     }
@@ -99,7 +139,11 @@ markup::ElementPtr LoadedChart::Markup() const {
 
 std::string LoadedChart::Title() const { return state_->kind->title(*state_); }
 
-std::string LoadedChart::Summary() const { return state_->kind->summary(*state_); }
+std::string LoadedChart::Summary(const markup::Element* tree) const { return state_->kind->summary(*state_, tree); }
+
+const std::vector<std::string>& LoadedChart::SetMembers() const noexcept { return state_->leaf_members; }
+
+std::array<bool, 2> LoadedChart::DateAxes() const noexcept { return state_->facts.dates; }
 
 const std::vector<Warning>& LoadedChart::Warnings() const noexcept { return state_->warnings; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,10 +31,18 @@ public:
     markup::ElementPtr Markup() const;
     // The title's caption.
     std::string Title() const;
-    // What the chart shows, in one sentence: the accessible description of a picture.
-    std::string Summary() const;
+    // What the chart shows, in one sentence: the accessible description of a picture. `tree`,
+    // when given, is the tree built from this chart, whose legend says what a pie shows after
+    // combining; without it the pie's slices are described as they are.
+    std::string Summary(const markup::Element* tree = nullptr) const;
     // What the document sets that is allowed but likely not meant, in document order.
     const std::vector<Warning>& Warnings() const noexcept;
+    // The JSON pointers of the values the document sets, outside its item lists, in document
+    // order ("/Axes/axis_X/MinValue", "/Title/Font/Size"): what fitting the chart leaves as it is.
+    const std::vector<std::string>& SetMembers() const noexcept;
+    // Whether the values on each axis, by me_Axis, were given as ISO 8601 dates (a line chart's
+    // points, inline or from CSV columns of dates).
+    std::array<bool, 2> DateAxes() const noexcept;
 
     // The chart when it is a pie chart, else nullptr.
     std::shared_ptr<CChartPie> Pie() const noexcept;

@@ -59,11 +59,11 @@ py::object Load(const std::string& text, const std::string& name, const std::str
 
 }  // namespace
 
-PictureText PictureTextOf(const void* chart_root, const std::string& title) {
+PictureText PictureTextOf(const void* chart_root, const std::string& title, const markup::Element* tree) {
     const std::lock_guard lock(registry_mutex);
     const auto found = Registry().find(chart_root);
     if (found == Registry().end()) return {title, ""};
-    return {found->second->chart->Title(), found->second->chart->Summary()};
+    return {found->second->chart->Title(), found->second->chart->Summary(tree)};
 }
 
 void BindDocument(py::module_& m) {

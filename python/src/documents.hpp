@@ -17,6 +17,7 @@ struct PictureText {
     std::string title;
     std::string description;
 };
-PictureText PictureTextOf(const void* chart_root, const std::string& title);
+// `tree`, when given, is the tree just built from the chart.
+PictureText PictureTextOf(const void* chart_root, const std::string& title, const markup::Element* tree = nullptr);
 
 }  // namespace plotwick::python

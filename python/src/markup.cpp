@@ -21,9 +21,12 @@ Drawable DrawableOf(py::handle source) {
     // The chart's tree is built without the interpreter lock, as ChartMarkup is.
     const auto build = [](auto& chart) {
         Drawable drawable;
-        drawable.text = PictureTextOf(chart.get(), chart->Title()->Caption());
-        py::gil_scoped_release unlocked;
-        drawable.tree = chart->Xaml()->ChartMarkup();
+        {
+            py::gil_scoped_release unlocked;
+            drawable.tree = chart->Xaml()->ChartMarkup();
+        }
+        // After the build: a loaded chart's description says what its tree shows.
+        drawable.text = PictureTextOf(chart.get(), chart->Title()->Caption(), drawable.tree.get());
         return drawable;
     };
     if (py::isinstance<markup::Element>(source)) return {source.cast<markup::ElementPtr>(), {}};

@@ -73,9 +73,11 @@ const Case kBadDocuments[] = {
     {R"({"Chart": "CChartSingleBar", "BarAxis": {"Bars": {"Items": [{"Value": "2024-02-30"}]}}})",
      "doc.json: /BarAxis/Bars/Items/0/Value: expected a number or an ISO 8601 date, found \"2024-02-30\"\n"},
     {R"({"Chart": "CChartPie", "Slices": {"Items": [{}]}, "Title": {"Backcolor": {"TransparencyPercent": 150}}})",
-     "doc.json: run-time error 5: Invalid procedure call or argument (while building the chart)\n"},
+     "doc.json: /Title/Backcolor/TransparencyPercent: run-time error 5: Invalid procedure call or argument (while building "
+     "the chart: a transparency is from 0 to 100)\n"},
     {R"({"Chart": "CChartPie"})",
-     "doc.json: run-time error 91: Object variable or With block variable not set (while building the chart)\n"},
+     "doc.json: /Slices/Items: run-time error 91: Object variable or With block variable not set (while building the "
+     "chart: a pie chart needs a slice)\n"},
     {R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": [[1e300, 1]]}]}})",
      "doc.json: run-time error 6: Overflow (while building the chart)\n"},
     {"{\"Chart\": \"CChartPie\",\n  \"DiameterPx\": tru}",

@@ -71,9 +71,17 @@ TEST_F(RenderTest, GivesTheSvgTheChartsTitleAndASummary) {
     };
     const Case cases[] = {
         {R"({"Chart": "CChartPie", "Slices": {"Items": [{"Percent": 25}, {"Degrees": 270}]}})",
-         "Pie chart of 2 slices, each from 25 to 75 percent of the circle."},
+         "Pie chart of 2 slices: Slice 1 25 %, Slice 2 75 %."},
+        // What the picture shows: the slices after combining, values rounded.
+        {R"({"Chart": "CChartPie", "Slices": {"OtherSlice": {"Enabled": true, "SetThreshold": [10, "arcunits_Percent"],
+             "MinimumNonCombinedSlices": 1, "Caption": "Rest"},
+             "Items": [{"Caption": "North", "Degrees": 120}, {"Caption": "East", "Percent": 5}, {"Caption": "West", "Percent": 4}]}})",
+         "Pie chart of 2 slices: North 33.33 %, Rest 9 %."},
         {R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": [[0, 5], [10, -1]]}, {"DataPoints": [[3, 7]]}]}})",
          "Line chart of 2 series with 3 points, X from 0 to 10, Y from -1 to 7."},
+        // Dates as dates.
+        {R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": [["2024-01-31", 0.123456], ["2024-03-01T12:00", 2]]}]}})",
+         "Line chart of 1 series with 2 points, X from 2024-01-31 to 2024-03-01 12:00, Y from 0.1235 to 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);

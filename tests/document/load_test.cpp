@@ -182,16 +182,65 @@ TEST(LoadTest, TheLoadedChartIsTheChartOfTheSameCalls) {
     EXPECT_EQ(markup::ToXaml(*loaded.Markup()), markup::ToXaml(*chart->Xaml()->ChartMarkup()));
 }
 
-TEST(LoadTest, TheObjectModelsRefusalIsAChartError) {
-    const LoadedChart loaded = Load(R"({"Chart": "CChartPie"})");
-    try {
-        loaded.Markup();
-        ADD_FAILURE() << "built";
-    } catch (const DocumentError& error) {
-        EXPECT_EQ(error.Kind(), ErrorKind::Chart);
-        EXPECT_STREQ(error.what(),
-                     "document: run-time error 91: Object variable or With block variable not set (while building the chart)");
+// A run-time error of the build names the member it comes from, where it can: the member that
+// the document sets, or the object around it, or only where it belongs.
+TEST(LoadTest, TheObjectModelsRefusalNamesTheMember) {
+    struct Case {
+        const char* document;
+        const char* pointer;
+        std::size_t line, column;
+        const char* what;
+    };
+    const Case cases[] = {
+        {R"({"Chart": "CChartPie"})", "/Slices/Items", 0, 0,
+         "document: /Slices/Items: run-time error 91: Object variable or With block variable not set (while building the "
+         "chart: a pie chart needs a slice)"},
+        {R"({"Chart": "CChartPie", "Slices": {"Borders": {"WidthPx": 2}}})", "/Slices/Items", 1, 34,
+         "document: /Slices/Items: run-time error 91: Object variable or With block variable not set (while building the "
+         "chart: a pie chart needs a slice)"},
+        {R"({"Chart": "CChartLine", "Axes": {"axis_Y": {"Steps": 0}}, "Series": {"Items": [{"DataPoints": [[1, 2]]}]}})",
+         "/Axes/axis_Y/Steps", 1, 54,
+         "document: /Axes/axis_Y/Steps: run-time error 11: Division by zero (while building the chart: an axis that places "
+         "values needs Steps of 1 or more)"},
+        {R"({"Chart": "CChartSingleBar", "ValueAxis": {"MinValue": 5, "MaxValue": 5}, "BarAxis": {"Bars": {"Items": [{"Value": 3}]}}})",
+         "/ValueAxis/MaxValue", 1, 71,
+         "document: /ValueAxis/MaxValue: run-time error 11: Division by zero (while building the chart: an axis that places "
+         "values needs MaxValue other than MinValue)"},
+        {R"({"Chart": "CChartSingleBar", "BarAxis": {"Bars": {"Items": [{"Value": 3, "FillColor": {"TransparencyPercent": 101}}]}}})",
+         "/BarAxis/Bars/Items/0/FillColor/TransparencyPercent", 1, 111,
+         "document: /BarAxis/Bars/Items/0/FillColor/TransparencyPercent: run-time error 5: Invalid procedure call or argument "
+         "(while building the chart: a transparency is from 0 to 100)"},
+        // A refusal that no member explains is named as before.
+        {R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": [[1e300, 1]]}]}})", "", 0, 0,
+         "document: run-time error 6: Overflow (while building the chart)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const LoadedChart loaded = Load(c.document);
+        try {
+            loaded.Markup();
+            ADD_FAILURE() << "built";
+        } catch (const DocumentError& error) {
+            EXPECT_EQ(error.Kind(), ErrorKind::Chart);
+            EXPECT_EQ(error.Pointer(), c.pointer);
+            EXPECT_EQ(error.Line(), c.line);
+            EXPECT_EQ(error.Column(), c.column);
+            EXPECT_STREQ(error.what(), c.what);
+        }
     }
+}
+
+// What fitting needs to know: the members the document set, and which axes hold dates.
+TEST(LoadTest, TellsWhatTheDocumentSetsAndWhichAxesHoldDates) {
+    const LoadedChart loaded = Load(R"({"Chart": "CChartLine", "Title": {"Caption": "t", "Font": {"Size": 9}},
+        "Axes": {"axis_X": {"MinValue": 1, "TickColor": "#FF0000"}, "axis_Y": {"GridLineColor": {"TransparencyPercent": 5}}},
+        "Series": {"Items": [{"Caption": "a", "DataPoints": [["2024-01-01", 1], ["2024-02-01", 2]]}]}})");
+    const std::vector<std::string> set = {"/Title/Caption", "/Title/Font/Size", "/Axes/axis_X/MinValue", "/Axes/axis_X/TickColor",
+                                          "/Axes/axis_Y/GridLineColor/TransparencyPercent"};
+    EXPECT_EQ(loaded.SetMembers(), set);
+    EXPECT_EQ(loaded.DateAxes(), (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(Load(R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": [[1, "2024-01-01"]]}]}})").DateAxes(),
+              (std::array<bool, 2>{false, true}));
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <bitset>
-#include <charconv>  // std::to_chars
+#include <charconv>  // std::to_chars, std::from_chars
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>  // std::tie
 
 #include <plotwick/document/details/ole_date.hpp>
 #include <plotwick/document/details/quote.hpp>
@@ -164,32 +165,69 @@ void Applier::Warn(std::string message) {
     warnings_.emplace_back(Offset(), std::move(warning));
 }
 
-std::vector<Warning> Applier::TakeWarnings() {
-    // Lines and columns in one pass over the text, however many warnings there are.
-    std::vector<std::size_t> order(warnings_.size());
+std::vector<std::pair<std::size_t, std::size_t>> Applier::LinesAndColumns(const std::vector<std::size_t>& offsets) const {
+    std::vector<std::size_t> order(offsets.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return warnings_[a].first < warnings_[b].first; });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+    std::vector<std::pair<std::size_t, std::size_t>> places(offsets.size());
     const std::string_view text = tree_.Text();
     std::size_t line = 1, line_start = 0, at = 0;
     for (const std::size_t i : order) {
-        const std::size_t offset = std::min(warnings_[i].first, text.size());
+        const std::size_t offset = std::min(offsets[i], text.size());
         for (; at < offset; ++at) {
             if (text[at] == '\n') {
                 ++line;
                 line_start = at + 1;
             }
         }
-        warnings_[i].second.line = line;
-        warnings_[i].second.column = offset - line_start + 1;
+        places[i] = {line, offset - line_start + 1};
     }
+    return places;
+}
+
+std::vector<Warning> Applier::TakeWarnings() {
+    std::vector<std::size_t> offsets;
+    for (const auto& [offset, warning] : warnings_) offsets.push_back(offset);
+    const auto places = LinesAndColumns(offsets);
     std::vector<Warning> warnings;
     warnings.reserve(warnings_.size());
-    for (auto& [offset, warning] : warnings_) {
+    for (std::size_t i = 0; i < warnings_.size(); ++i) {
+        Warning& warning = warnings_[i].second;
+        std::tie(warning.line, warning.column) = places[i];
         warning.text = options_.name + ": " + (warning.pointer.empty() ? "" : warning.pointer + ": ") + "warning: " + warning.message;
         warnings.push_back(std::move(warning));
     }
     warnings_.clear();
     return warnings;
+}
+
+std::vector<Applier::SetMember> Applier::TakeSetMembers() {
+    std::vector<std::size_t> offsets;
+    for (const auto& [offset, member] : set_members_) offsets.push_back(offset);
+    const auto places = LinesAndColumns(offsets);
+    std::vector<SetMember> members;
+    members.reserve(set_members_.size());
+    for (std::size_t i = 0; i < set_members_.size(); ++i) {
+        SetMember& member = set_members_[i].second;
+        std::tie(member.place.line, member.place.column) = places[i];
+        members.push_back(std::move(member));
+    }
+    set_members_.clear();
+    return members;
+}
+
+std::vector<Suspect> Applier::TakeSuspects() {
+    std::vector<std::size_t> offsets;
+    for (const auto& [offset, suspect] : suspects_) offsets.push_back(offset);
+    const auto places = LinesAndColumns(offsets);
+    std::vector<Suspect> suspects;
+    for (std::size_t i = 0; i < suspects_.size(); ++i) {
+        Suspect& suspect = suspects_[i].second;
+        std::tie(suspect.place.line, suspect.place.column) = places[i];
+        suspects.push_back(std::move(suspect));
+    }
+    suspects_.clear();
+    return suspects;
 }
 
 // Values.
@@ -327,6 +365,12 @@ void Applier::CheckObject(const ClassInfo& info, JsonValue value, bool root, std
             }
         }
         if (!(charts & chart_)) Warn("has no effect on " + std::string(chart_noun_) + " (" + std::string(unused) + ")");
+        // A setting is a leaf; objects, item lists and data points are not.
+        const bool leaf = !member.value.IsObject() && row.kind != ValueKind::Items && row.kind != ValueKind::DataPoints;
+        if (in_items_ == 0) set_members_.emplace_back(member.value.Offset(), SetMember{{Pointer()}, leaf});
+        if (row.percent && member.value.IsNumber() && !(member.value.Number() >= 0 && member.value.Number() <= 100))
+            suspects_.emplace_back(member.value.Offset(), Suspect{{Pointer()}, RuntimeError::InvalidProcedureCall,
+                                                                  "a transparency is from 0 to 100"});
         CheckValue(row, member.value);
         if (row.advice)
             if (std::string advice = row.advice(member.value); !advice.empty()) Warn(std::move(advice));
@@ -366,12 +410,14 @@ void Applier::CheckValue(const MemberInfo& member, JsonValue value) {
 
 void Applier::CheckItems(const MemberInfo& member, JsonValue value) {
     if (value.IsArray()) {
+        ++in_items_;
         std::size_t i = 0;
         for (const JsonValue item : value.Items()) {
             Step step(*this, i++, item);
             Count(member.counted, 1);
             CheckObject(*member.object, item, false);
         }
+        --in_items_;
         return;
     }
     if (!member.csv) Fail("expected an array of " + std::string(Noun(member.counted)) + ", found " + Found(value));
@@ -616,8 +662,11 @@ void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceIn
         Count(Counted::Points, value.Size());
         for (const JsonValue point : value.Items()) {
             const auto items = point.Items();
-            const double x = *Coordinate(*items.begin());
-            const double y = *Coordinate(*++items.begin());
+            const JsonValue x_value = *items.begin(), y_value = *++items.begin();
+            const double x = *Coordinate(x_value);
+            const double y = *Coordinate(y_value);
+            facts_.dates[0] = facts_.dates[0] || x_value.IsString();
+            facts_.dates[1] = facts_.dates[1] || y_value.IsString();
             points.Add(x, y);
             facts_.x.Add(x);
             facts_.y.Add(y);
@@ -629,6 +678,18 @@ void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceIn
     CsvFile& csv = SourceFile(value);
     const Columns columns = SourceColumns(csv, value);
     const std::size_t x_column = *columns.Find("X"), y_column = *columns.Find("Y");
+    // A column is of dates when its first cell is a date and not a number.
+    for (const auto& [axis, column] : {std::pair{0, x_column}, std::pair{1, y_column}}) {
+        const std::optional<std::string> first = csv.FirstCellText(column);
+        if (!first) continue;
+        std::string_view cell = *first;
+        while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
+        while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
+        double number = 0;
+        const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
+        const bool is_number = error == std::errc() && end == cell.data() + cell.size();
+        if (!is_number && ParseOleDate(cell)) facts_.dates[static_cast<std::size_t>(axis)] = true;
+    }
     try {
         csv.WantNumbers(y_column);
         const std::span<const double> xs = csv.Numbers(x_column);

@@ -32,10 +32,26 @@ struct Range {
     }
 };
 
-// What a loaded document added, for the chart's description.
+// What a loaded document added, for the chart's description and for fitting.
 struct Facts {
     std::size_t points = 0;
     Range x, y;
+    // The values on each axis (by me_Axis; the bar chart's values on axis_Y) were given as dates.
+    std::array<bool, 2> dates{};
+};
+
+// A place in the document: a member's JSON pointer, and where its value starts.
+struct Place {
+    std::string pointer;
+    std::size_t line = 0, column = 0;
+};
+
+// A value that the object model refuses only when the chart is built, noted by the check so that
+// the build's run-time error can name it.
+struct Suspect {
+    Place place;
+    int32_t number;        // the run-time error it raises
+    std::string_view why;  // what the value must be
 };
 
 // Applies a document to a chart through the member tables, in two passes: Check walks the
@@ -86,6 +102,14 @@ public:
     const Facts& AddedFacts() const noexcept { return facts_; }
     // The warnings so far, with their lines and columns.
     std::vector<Warning> TakeWarnings();
+    // The members the document sets outside item lists, in document order (objects too, marked
+    // as not leaves), and the values that the build will refuse; with their lines and columns.
+    struct SetMember {
+        Place place;
+        bool leaf;
+    };
+    std::vector<SetMember> TakeSetMembers();
+    std::vector<Suspect> TakeSuspects();
 
     // An error at the current value, or at the value one segment further.
     [[noreturn]] void Fail(std::string_view reason) const;
@@ -145,6 +169,8 @@ private:
     std::size_t ResolveColumn(const CsvFile& csv, JsonValue given, std::string_view role);
     Columns SourceColumns(const CsvFile& csv, JsonValue source);
     void Count(Counted counter, std::size_t add);
+    // The line and column of each offset, in one pass over the text.
+    std::vector<std::pair<std::size_t, std::size_t>> LinesAndColumns(const std::vector<std::size_t>& offsets) const;
     // Once a file: a warning at the current source when rows of the file have more fields than its header.
     void WarnWideRows(const CsvFile& csv);
     template <class T, class AddFn>
@@ -160,6 +186,9 @@ private:
     CsvFiles files_;
     std::vector<const CsvFile*> wide_rows_warned_;
     std::vector<std::pair<std::size_t, Warning>> warnings_;  // offset, warning
+    std::vector<std::pair<std::size_t, SetMember>> set_members_;  // offset, member
+    std::vector<std::pair<std::size_t, Suspect>> suspects_;       // offset, value
+    std::size_t in_items_ = 0;  // how deep the check is in item lists
     Facts facts_;
     std::shared_ptr<std::array<std::vector<std::string>, 2>> step_captions_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ struct LoadedState {
     Subscription step_captions;
     std::vector<Warning> warnings;
     Facts facts;
+    std::vector<Applier::SetMember> set_members;
+    std::vector<std::string> leaf_members;  // the pointers of set_members that are leaves
+    std::vector<Suspect> suspects;
+};
+
+// The member that a run-time error of the build comes from, and what it must be.
+struct Culprit {
+    std::string pointer;
+    std::string_view why;
 };
 
 struct ChartKind {
@@ -37,7 +47,9 @@ struct ChartKind {
     std::shared_ptr<void> (*apply)(JsonValue document, Applier& applier);
     markup::ElementPtr (*markup)(const LoadedState& state);
     std::string (*title)(const LoadedState& state);
-    std::string (*summary)(const LoadedState& state);
+    std::string (*summary)(const LoadedState& state, const markup::Element* tree);
+    // The member of the chart's state that explains a run-time error of its build, if any.
+    std::optional<Culprit> (*culprit)(const LoadedState& state, const RuntimeError& error);
     // Puts the document's step captions in place through the chart's BeforeAxisStepCaption
     // (nullptr for a chart without step captions).
     Subscription (*step_captions)(const LoadedState& state,

@@ -397,6 +397,21 @@ void CsvFile::ReadNumbers(std::span<const std::size_t> columns, std::span<std::v
     NoteWideRows(wide, first_wide);
 }
 
+std::optional<std::string> CsvFile::FirstCellText(std::size_t column) const {
+    std::size_t pos = body_;
+    while (pos < text_.size() && (text_[pos] == '\n' || text_[pos] == '\r')) ++pos;
+    if (pos >= text_.size()) return std::nullopt;
+    std::vector<int32_t> slots(column + 1, -1);
+    slots[column] = 0;
+    CsvCell cell{};
+    std::size_t fields = 0;
+    std::string scratch;
+    std::vector<std::size_t> unescaped;
+    ParseRecord(pos, slots, std::span<CsvCell>(&cell, 1), fields, scratch, unescaped);
+    if (fields <= column) return std::nullopt;
+    return std::string(cell.text);
+}
+
 std::size_t CsvFile::FirstWideRowLine() const {
     const std::string_view before = text_.substr(0, std::min(first_wide_row_, text_.size()));
     return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,10 @@ public:
     // Numbers call is read in the same pass over the file, so that several series from one wide
     // file cost one pass. Numbers reads a column not asked for before in a pass of its own.
     void WantNumbers(std::size_t column);
+    // The text of the column's cell in the first record, or nullopt when there is none: what kind
+    // of values a column holds, without reading it.
+    std::optional<std::string> FirstCellText(std::size_t column) const;
+
     // Rows read so far that have more fields than the header (their extra fields are not read),
     // and the line of the first: for a warning.
     std::size_t WideRows() const noexcept { return wide_rows_; }

@@ -4,7 +4,10 @@
 
 #include <plotwick/document/details/members.hpp>
 
-#include <charconv>  // std::to_chars
+#include <charconv>  // std::to_chars, std::from_chars
+#include <cmath>
+#include <cstdio>  // std::snprintf
+#include <optional>
 #include <string>
 
 #include <plotwick/plotwick.hpp>
@@ -95,7 +98,7 @@ constexpr Param kRgbaParams[] = {{"R", ValueKind::Integer, nullptr, 0, 255},
 constexpr Member<CTransparentColor> kTransparentColorMembers[] = {
     PLOTWICK_VALUE(CTransparentColor, BaseColor, Color, "The colour without its transparency."),
     PLOTWICK_VALUE(CTransparentColor, TransparencyPercent, Single,
-                   "0 opaque to 100 fully transparent; other values fail when the chart is built."),
+                   "0 opaque to 100 fully transparent; other values fail when the chart is built.", .percent = true),
     Member<CTransparentColor>{
         {.name = "SetRGBA",
          .kind = ValueKind::Method,
@@ -210,7 +213,7 @@ constexpr Member<CDataBorders> kDataBordersMembers[] = {
     PLOTWICK_VALUE(CDataBorders, Visible, Boolean, "Shows or hides all four sides.", PLOTWICK_NOT_BAR_VISIBLE),
     PLOTWICK_VALUE(CDataBorders, WidthPx, Integer, "Sets the thickness of all four sides."),
     PLOTWICK_VALUE(CDataBorders, Color, Color, "Sets the base colour of all four sides."),
-    PLOTWICK_VALUE(CDataBorders, TransparencyPercent, Single, "Sets the transparency of all four sides."),
+    PLOTWICK_VALUE(CDataBorders, TransparencyPercent, Single, "Sets the transparency of all four sides.", .percent = true),
     PLOTWICK_KEYED(CDataBorders, border_Top, DataBorder, kDataBorder, "The top side (DataBorder(border_Top)).", .inner = kNotLeftSide),
     PLOTWICK_KEYED(CDataBorders, border_Right, DataBorder, kDataBorder, "The right side.", .inner = kNotLeftSide),
     PLOTWICK_KEYED(CDataBorders, border_Bottom, DataBorder, kDataBorder, "The bottom side (visible at first).",
@@ -438,9 +441,11 @@ constexpr CsvSourceInfo kBarRows{"BarRows", kBarRowsRequired, kBarRowsOptional, 
 constexpr Member<CBars> kBarsMembers[] = {
     PLOTWICK_VALUE(CBars, BorderWidthPx, Integer, "Sets the outline thickness of every bar added so far."),
     PLOTWICK_VALUE(CBars, BorderColor, Color, "Sets the outline colour of every bar added so far."),
-    PLOTWICK_VALUE(CBars, BorderTransparencyPercent, Single, "Sets the outline transparency of every bar added so far."),
+    PLOTWICK_VALUE(CBars, BorderTransparencyPercent, Single, "Sets the outline transparency of every bar added so far.",
+                   .percent = true),
     PLOTWICK_VALUE(CBars, FillColor, Color, "Sets the fill colour of every bar added so far."),
-    PLOTWICK_VALUE(CBars, FillTransparencyPercent, Single, "Sets the fill transparency of every bar added so far."),
+    PLOTWICK_VALUE(CBars, FillTransparencyPercent, Single, "Sets the fill transparency of every bar added so far.",
+                   .percent = true),
     PLOTWICK_VALUE(CBars, MaxBarWidthPx, Integer, "Widest a bar is drawn, in pixels; 0 or less: no limit."),
     PLOTWICK_VALUE(CBars, MarginLeftRightPx, Integer, "Space left and right of each bar, in pixels."),
     Member<CBars>{
@@ -495,51 +500,172 @@ constexpr const ClassInfo* kClasses[] = {
 
 // The chart kinds.
 
-std::string NumberText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+// A value as a description says it: four significant digits at most, no exponent for ordinary
+// magnitudes, and OLE Automation dates as ISO dates.
+std::string ShortNumber(double value) {
+    char buffer[64];
+    const double magnitude = value == 0 ? 0 : std::floor(std::log10(std::fabs(value)));
+    std::to_chars_result result;
+    if (magnitude > 15 || magnitude < -5) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
+    } else {
+        const int decimals = static_cast<int>(std::max(0.0, 3 - magnitude));
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    }
+    std::string text(buffer, result.ptr);
+    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
-std::string RangeText(std::string_view what, const Range& range) {
-    return std::string(what) + " from " + NumberText(range.min) + " to " + NumberText(range.max);
+// An OLE Automation date (days since 1899-12-30, the time as the fraction) as "2024-01-31", with
+// "12:00" when it has a time of day.
+std::string DateText(double ole_date) {
+    if (!std::isfinite(ole_date) || std::fabs(ole_date) > 3e6) return ShortNumber(ole_date);
+    const double day = std::floor(ole_date);
+    const auto minutes = static_cast<int>(std::lround((ole_date - day) * 24 * 60));
+    // Days from 1970-01-01 to civil date (H. Hinnant's civil_from_days).
+    const int64_t z = static_cast<int64_t>(day) - 25569 + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    char buffer[48];
+    int length = std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                               static_cast<long long>(m), static_cast<long long>(d));
+    if (minutes > 0 && minutes < 24 * 60)
+        length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), " %02d:%02d",
+                                minutes / 60, minutes % 60);
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string RangeText(std::string_view what, const Range& range, bool dates) {
+    const auto text = [&](double value) { return dates ? DateText(value) : ShortNumber(value); };
+    return std::string(what) + " from " + text(range.min) + " to " + text(range.max);
 }
 
 std::string CountText(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::string PieSummary(const CChartPie& chart, const Facts&) {
-    const auto slices = chart.Slices();
-    std::string text = "Pie chart of " + CountText(static_cast<std::size_t>(slices->Count()), "slice", "slices");
-    Range percent;
-    try {
-        for (int32_t i = 1; i <= slices->Count(); ++i) percent.Add(slices->Slice(i)->Percent());
-    } catch (const RuntimeError&) {
-        percent.empty = true;  // an arc too large to convert: leave the range out
-    }
-    if (!percent.empty) text += ", " + RangeText("each", percent) + " percent of the circle";
-    return text + ".";
+// The collection of that name of an element, or nullptr.
+const markup::ElementCollection* CollectionOf(const markup::Element& element, std::string_view name) {
+    for (const auto& collection : element.Collections())
+        if (collection->Name() == name) return collection.get();
+    return nullptr;
 }
 
-std::string LineSummary(const CChartLine& chart, const Facts& facts) {
+// The child of a collection at a position, or nullptr.
+const markup::Element* ItemOf(const markup::Element* element, std::string_view collection, int32_t index) {
+    const markup::ElementCollection* items = element ? CollectionOf(*element, collection) : nullptr;
+    return items && index < items->Count() ? items->Item(index).get() : nullptr;
+}
+
+const markup::Element* ContentOf(const markup::Element* element) {
+    if (!element || !element->Has("Child")) return nullptr;
+    return element->GetElement("Child").get();
+}
+
+// The rows of a pie chart's legend, as its tree shows them after combining: the caption and
+// the percentage of each displayed slice. nullopt when the tree is not a pie chart's.
+std::optional<std::vector<std::pair<std::string, double>>> PieLegend(const markup::Element& tree) {
+    // Page, frame, column, layout grid, legend box (the grid's first child), its list, its grid.
+    const markup::Element* grid = ItemOf(ContentOf(ContentOf(&tree)), "Children", 1);
+    const markup::Element* rows = ItemOf(ContentOf(ItemOf(grid, "Children", 0)), "Children", 0);
+    const markup::ElementCollection* cells = rows ? CollectionOf(*rows, "Children") : nullptr;
+    if (!cells || cells->Count() % 3 != 0) return std::nullopt;
+    std::vector<std::pair<std::string, double>> legend;
+    for (int32_t i = 0; i < cells->Count(); i += 3) {
+        const markup::Element& caption = *cells->Item(i + 1);
+        const markup::Element& percent = *cells->Item(i + 2);
+        if (!caption.Has("Text") || !percent.Has("Text")) return std::nullopt;
+        const std::string& text = percent.GetText("Text");
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        legend.emplace_back(caption.GetText("Text"), value);
+    }
+    return legend;
+}
+
+// The slices as the legend shows them: each with its caption when they are few, else their count
+// and the range of their shares.
+std::string PieSummary(const CChartPie& chart, const Facts&, const markup::Element* tree) {
+    std::optional<std::vector<std::pair<std::string, double>>> legend;
+    if (tree) legend = PieLegend(*tree);
+    if (!legend) {
+        legend.emplace();
+        try {
+            for (int32_t i = 1; i <= chart.Slices()->Count(); ++i)
+                legend->emplace_back(chart.Slices()->Slice(i)->Caption(), chart.Slices()->Slice(i)->Percent());
+        } catch (const RuntimeError&) {
+            legend->clear();  // an arc too large to convert: leave the slices out
+        }
+    }
+    std::string text = "Pie chart of " + CountText(legend->size(), "slice", "slices");
+    if (legend->empty()) return text + ".";
+    constexpr std::size_t kNamed = 8;  // more read as a list nobody follows
+    if (legend->size() <= kNamed) {
+        text += ":";
+        for (std::size_t i = 0; i < legend->size(); ++i)
+            text += (i ? ", " : " ") + (*legend)[i].first + " " + ShortNumber((*legend)[i].second) + " %";
+        return text + ".";
+    }
+    Range shares;
+    for (const auto& [caption, percent] : *legend) shares.Add(percent);
+    return text + ", " + RangeText("each", shares, false) + " % of the circle.";
+}
+
+std::string LineSummary(const CChartLine& chart, const Facts& facts, const markup::Element*) {
     std::string text = "Line chart of " + CountText(static_cast<std::size_t>(chart.Series()->Count()), "series", "series") +
                        " with " + CountText(facts.points, "point", "points");
-    if (!facts.x.empty) text += ", " + RangeText("X", facts.x) + ", " + RangeText("Y", facts.y);
+    if (!facts.x.empty) text += ", " + RangeText("X", facts.x, facts.dates[0]) + ", " + RangeText("Y", facts.y, facts.dates[1]);
     return text + ".";
 }
 
-std::string BarSummary(const CChartSingleBar& chart, const Facts&) {
+std::string BarSummary(const CChartSingleBar& chart, const Facts&, const markup::Element*) {
     const auto bars = chart.BarAxis()->Bars();
     std::string text = "Bar chart of " + CountText(static_cast<std::size_t>(bars->Count()), "bar", "bars");
     Range values;
     for (int32_t i = 1; i <= bars->Count(); ++i) values.Add(bars->Bar(i)->Value());
-    if (!values.empty) text += ", " + RangeText("values", values);
+    if (!values.empty) text += ", " + RangeText("values", values, false);
     return text + ".";
 }
 
+// The members that explain a run-time error of a build, from the chart's state.
+
+// An axis whose step value is 0 cannot place a value: error 11, or 6 for its minimum.
+std::optional<Culprit> AxisCulprit(const CAxis& axis, const std::string& at, const RuntimeError& error) {
+    if (error.Number() != RuntimeError::DivisionByZero && error.Number() != RuntimeError::Overflow) return std::nullopt;
+    if (axis.Steps() <= 0) return Culprit{at + "/Steps", "an axis that places values needs Steps of 1 or more"};
+    if (axis.MinValue() == axis.MaxValue()) return Culprit{at + "/MaxValue", "an axis that places values needs MaxValue other than MinValue"};
+    return std::nullopt;
+}
+
+std::optional<Culprit> PieCulprit(const CChartPie& chart, const RuntimeError& error) {
+    if (error.Number() == RuntimeError::ObjectNotSet && chart.Slices()->Count() == 0)
+        return Culprit{"/Slices/Items", "a pie chart needs a slice"};
+    return std::nullopt;
+}
+
+std::optional<Culprit> LineCulprit(const CChartLine& chart, const RuntimeError& error) {
+    if (auto x = AxisCulprit(*chart.Axes(axis_X), "/Axes/axis_X", error)) return x;
+    return AxisCulprit(*chart.Axes(axis_Y), "/Axes/axis_Y", error);
+}
+
+std::optional<Culprit> BarCulprit(const CChartSingleBar& chart, const RuntimeError& error) {
+    return AxisCulprit(*chart.ValueAxis(), "/ValueAxis", error);
+}
+
 // The row of a chart class; the casts of the held chart happen only here, for its own class.
-template <class Chart, const Class<Chart>& kRoot, std::string (*kSummary)(const Chart&, const Facts&)>
+template <class Chart, const Class<Chart>& kRoot,
+          std::string (*kSummary)(const Chart&, const Facts&, const markup::Element*),
+          std::optional<Culprit> (*kCulprit)(const Chart&, const RuntimeError&)>
 struct ChartRow {
     static const Chart& Of(const LoadedState& state) { return *static_cast<const Chart*>(state.chart.get()); }
 
@@ -550,7 +676,12 @@ struct ChartRow {
     }
     static markup::ElementPtr Markup(const LoadedState& state) { return Of(state).Xaml()->ChartMarkup(); }
     static std::string Title(const LoadedState& state) { return Of(state).Title()->Caption(); }
-    static std::string Summary(const LoadedState& state) { return kSummary(Of(state), state.facts); }
+    static std::string Summary(const LoadedState& state, const markup::Element* tree) {
+        return kSummary(Of(state), state.facts, tree);
+    }
+    static std::optional<Culprit> CulpritOf(const LoadedState& state, const RuntimeError& error) {
+        return kCulprit(Of(state), error);
+    }
     static Subscription StepCaptions(const LoadedState& state,
                                      std::shared_ptr<const std::array<std::vector<std::string>, 2>> captions) {
         auto& chart = *static_cast<Chart*>(state.chart.get());
@@ -563,16 +694,16 @@ struct ChartRow {
 
     static constexpr ChartKind Row(std::string_view name, uint8_t bit, std::string_view noun) {
         if constexpr (requires(Chart& chart) { chart.BeforeAxisStepCaption(); })
-            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &StepCaptions};
+            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &CulpritOf, &StepCaptions};
         else
-            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, nullptr};
+            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &CulpritOf, nullptr};
     }
 };
 
 constexpr ChartKind kChartKinds[] = {
-    ChartRow<CChartPie, kChartPie, PieSummary>::Row("CChartPie", kPieChart, "a pie chart"),
-    ChartRow<CChartLine, kChartLine, LineSummary>::Row("CChartLine", kLineChart, "a line chart"),
-    ChartRow<CChartSingleBar, kChartSingleBar, BarSummary>::Row("CChartSingleBar", kBarChart, "a bar chart"),
+    ChartRow<CChartPie, kChartPie, PieSummary, PieCulprit>::Row("CChartPie", kPieChart, "a pie chart"),
+    ChartRow<CChartLine, kChartLine, LineSummary, LineCulprit>::Row("CChartLine", kLineChart, "a line chart"),
+    ChartRow<CChartSingleBar, kChartSingleBar, BarSummary, BarCulprit>::Row("CChartSingleBar", kBarChart, "a bar chart"),
 };
 
 #undef PLOTWICK_VALUE

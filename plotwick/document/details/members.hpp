@@ -110,6 +110,9 @@ struct MemberInfo {
     std::span<const InnerEffect> inner = {};  // Object: members of the value that change fewer kinds here
     Counted counted = Counted::None;        // Items: what each item counts as
     const Bound* bound = nullptr;           // Integer, String: the limit on the value
+    // Single: a percentage from 0 to 100, which the object model refuses (run-time error 5) only
+    // when the chart is built.
+    bool percent = false;
     // A warning about a checked value that is allowed but likely not meant, or empty.
     std::string (*advice)(JsonValue value) = nullptr;
 };
