@@ -9,68 +9,37 @@
 #include <nlohmann/json.hpp>
 
 #include <plotwick/document/load.hpp>
+#include <plotwick/document/output.hpp>
 #include <plotwick/plotwick.hpp>
 #include <plotwick/render/render.hpp>
 
 namespace plotwick::server {
 namespace {
 
-struct Format {
-    std::string_view name, content_type;
-};
-constexpr Format kFormats[] = {
-    {"svg", "image/svg+xml"},
-    {"png", "image/png"},
-    {"pdf", "application/pdf"},
-    {"xaml", "application/xaml+xml; charset=utf-8"},
-};
-
-bool ParseNumber(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
-// "#RRGGBB", "#AARRGGBB" or "transparent" as a kit colour (alpha in the top byte, red in the low
-// byte); false for anything else.
-bool ParseBackground(const std::string& text, std::optional<int32_t>& color) {
-    color.reset();
-    if (text.empty() || text == "transparent") return true;
-    if (text[0] != '#' || (text.size() != 7 && text.size() != 9)) return false;
-    uint32_t written = 0;
-    const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), written, 16);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
-    const uint32_t argb = text.size() == 7 ? 0xFF000000u | written : written;
-    const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-    color = static_cast<int32_t>((a << 24) | (b << 16) | (g << 8) | r);
-    return true;
-}
+// A service takes smaller scales than the document library allows: a client's request must not
+// make a worker paint a picture hundreds of times its layout.
+constexpr double kMaxServedScale = 64;
 
 }  // namespace
 std::string ParseRenderParameters(const std::vector<std::pair<std::string, std::string>>& query,
                                   RenderParameters& parameters) {
-    for (const auto& [name, value] : query) {
-        if (name == "format") {
-            bool known = false;
-            for (const Format& format : kFormats) known = known || format.name == value;
-            if (!known) return "format: expected svg, png, pdf or xaml, found \"" + value.substr(0, 40) + "\"";
-            parameters.format = value;
-        } else if (name == "width" || name == "height") {
-            double size = 0;
-            if (!ParseNumber(value, size) || !(size > 0) || size > render::kMaxPictureSide)
-                return name + ": expected a number of pixels above 0 and at most " +
-                       std::to_string(render::kMaxPictureSide);
-            (name == "width" ? parameters.width : parameters.height) = size;
-        } else if (name == "scale") {
-            double scale = 0;
-            if (!ParseNumber(value, scale) || !(scale > 0) || scale > 64)
-                return "scale: expected a number above 0 and at most 64";
-            parameters.scale = scale;
-        } else if (name == "background") {
-            std::optional<int32_t> color;
-            if (!ParseBackground(value, color)) return "background: expected #RRGGBB, #AARRGGBB or transparent";
-            parameters.background = value;
+    try {
+        for (const auto& [name, value] : query) {
+            if (name == "format") {
+                parameters.format = std::string(document::ParseFormat(value, name).name);
+            } else if (name == "width" || name == "height") {
+                (name == "width" ? parameters.width : parameters.height) = document::ParseSize(value, name);
+            } else if (name == "scale") {
+                const double scale = document::ParseScale(value, name);
+                if (scale > kMaxServedScale) return "scale: expected a number above 0 and at most 64";
+                parameters.scale = scale;
+            } else if (name == "background") {
+                document::ParseBackground(value, name);
+                parameters.background = value;
+            }
         }
+    } catch (const document::OptionError& error) {
+        return error.what();
     }
     return {};
 }
@@ -86,10 +55,11 @@ std::string CanonicalParameters(const RenderParameters& p) {
            "&scale=" + number(p.scale) + "&background=" + p.background + "&fit=" + p.fit;
 }
 
-std::string_view ContentType(std::string_view format) {
-    for (const Format& f : kFormats)
-        if (f.name == format) return f.content_type;
-    return "application/octet-stream";
+std::string ContentType(std::string_view format) {
+    const document::OutputFormat* known = document::FindOutputFormat(format);
+    if (!known) return "application/octet-stream";
+    // XAML is text whose reader should not have to guess its encoding; SVG says it in its prolog.
+    return std::string(known->content_type) + (known->kind == document::OutputKind::kXaml ? "; charset=utf-8" : "");
 }
 
 RenderAnswer ErrorAnswer(int status, std::string_view message, std::string_view path, std::size_t line,
@@ -114,25 +84,16 @@ RenderAnswer RenderDocument(std::string_view text, const RenderParameters& param
                                         " MiB");
         const document::LoadedChart chart = document::Load(text, load);
         const markup::ElementPtr tree = chart.Markup();
-        if (parameters.format == "xaml") return {200, std::string(ContentType("xaml")), markup::ToXaml(*tree)};
-
-        render::RenderOptions options;
-        options.Width = parameters.width;
-        options.Height = parameters.height;
-        options.Scale = parameters.scale;
-        ParseBackground(parameters.background, options.Background);
-        options.Title = chart.Title();
-        options.Description = chart.Summary(tree.get());
+        document::PictureOptions picture;
+        picture.format = document::FindOutputFormat(parameters.format);
+        picture.width = parameters.width;
+        picture.height = parameters.height;
+        picture.scale = parameters.scale;
+        picture.background = document::ParseBackground(parameters.background, "background");
+        render::RenderOptions options = document::RenderOptionsOf(picture, chart.Title(), chart.Summary(tree.get()));
         // A served SVG says which element drew what: the editor page's hover finds slices by it.
         options.ElementNames = true;
-        RenderAnswer answer{200, std::string(ContentType(parameters.format)), {}};
-        if (parameters.format == "svg") {
-            answer.body = render::RenderSvg(*tree, options);
-        } else {
-            const std::vector<std::uint8_t> bytes =
-                parameters.format == "pdf" ? render::RenderPdf(*tree, options) : render::RenderPng(*tree, options);
-            answer.body.assign(bytes.begin(), bytes.end());
-        }
+        RenderAnswer answer{200, ContentType(parameters.format), document::WritePicture(*tree, *picture.format, options)};
         return answer;
     } catch (const document::DocumentError& error) {
         // A document the chart refuses is well-formed and understood: 422; every other fault is

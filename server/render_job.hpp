@@ -33,7 +33,7 @@ std::string ParseRenderParameters(const std::vector<std::pair<std::string, std::
 std::string CanonicalParameters(const RenderParameters& parameters);
 
 // The content type of a format's answer.
-std::string_view ContentType(std::string_view format);
+std::string ContentType(std::string_view format);
 
 // Where a served document may read CSV data: nowhere, or files inside one folder.
 struct DataAccess {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <plotwick/document/output.hpp>
 #include <plotwick/render/render.hpp>
 
 #include <documents.hpp>
@@ -46,30 +47,16 @@ Drawable DrawableOf(py::handle source) {
                          py::str(py::type::of(source)).cast<std::string>());
 }
 
-// "#RRGGBB", "#AARRGGBB" or "transparent" as a kit colour (alpha in the top byte, red low), as
-// the command's --background takes it.
-std::optional<int32_t> ParseBackground(const std::optional<std::string>& text) {
-    if (!text || text->empty() || *text == "transparent") return std::nullopt;
-    const std::string& t = *text;
-    if (t[0] == '#' && (t.size() == 7 || t.size() == 9) && t.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-        const auto written = static_cast<uint32_t>(std::stoul(t.substr(1), nullptr, 16));
-        const uint32_t argb = t.size() == 7 ? 0xFF000000u | written : written;
-        const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-        return static_cast<int32_t>((a << 24) | (b << 16) | (g << 8) | r);
-    }
-    throw py::value_error("background: expected #RRGGBB, #AARRGGBB or transparent, found \"" + t + "\"");
-}
-
+// The options as every face reads them (plotwick/document/output.hpp): an OptionError names the
+// keyword and the bound, and reaches Python as a RenderError.
 render::RenderOptions Options(const Drawable& drawable, std::optional<double> width, std::optional<double> height,
                               double scale, const std::optional<std::string>& background) {
-    render::RenderOptions options;
-    options.Width = width;
-    options.Height = height;
-    options.Scale = scale;
-    options.Background = ParseBackground(background);
-    options.Title = drawable.text.title;
-    options.Description = drawable.text.description;
-    return options;
+    document::PictureOptions picture;
+    if (width) picture.width = document::CheckSize(*width, "width");
+    if (height) picture.height = document::CheckSize(*height, "height");
+    picture.scale = document::CheckScale(scale, "scale");
+    if (background) picture.background = document::ParseBackground(*background, "background");
+    return document::RenderOptionsOf(picture, drawable.text.title, drawable.text.description);
 }
 
 py::bytes Bytes(const std::vector<std::uint8_t>& bytes) {

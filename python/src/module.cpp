@@ -7,6 +7,7 @@
 #include <string>
 
 #include <plotwick/document/load.hpp>
+#include <plotwick/document/output.hpp>
 #include <plotwick/render/render.hpp>
 
 #include <binding.hpp>
@@ -146,6 +147,8 @@ PYBIND11_MODULE(_plotwick, m) {
         } catch (const markup::MarkupError& error) {
             raise(markup_error, error.what(), nullptr, py::none());
         } catch (const render::RenderError& error) {
+            raise(render_error, error.what(), nullptr, py::none());
+        } catch (const document::OptionError& error) {
             raise(render_error, error.what(), nullptr, py::none());
         } catch (const document::DocumentError& error) {
             raise(document_error, error.what(), nullptr, py::none());

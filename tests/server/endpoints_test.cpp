@@ -139,7 +139,7 @@ TEST_F(Endpoints, BadRequestsAreJsonErrorsWithTheirStatusAndPlace) {
         {"doc in a POST", http::verb::post, "/render?doc=1", "{}", 400, "doc: a POST gives the document as its body", ""},
         {"not base64url", http::verb::get, "/render?doc64=a+b", "", 400, "doc64: not base64url", ""},
         {"bad escape", http::verb::get, "/render?doc=%7", "", 400, "the URL holds a malformed %-escape", ""},
-        {"unknown format", http::verb::post, "/render?format=gif", std::string(kPie), 400, "format: expected svg, png, pdf or xaml", ""},
+        {"unknown format", http::verb::post, "/render?format=gif", std::string(kPie), 400, "format: expected xaml, svg, png or pdf, found \"gif\"", ""},
         {"zero width", http::verb::post, "/render?width=0", std::string(kPie), 400, "width: expected a number of pixels", ""},
         {"width not a number", http::verb::post, "/render?width=12px", std::string(kPie), 400, "width: expected", ""},
         {"height too large", http::verb::post, "/render?height=16385", std::string(kPie), 400, "height: expected", ""},
