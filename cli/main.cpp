@@ -106,7 +106,7 @@ int Run(int argc, char** argv, RunSettings settings) {
     std::vector<std::string> render_inputs;
     std::string render_output;
     PictureArguments render;
-    unsigned jobs = AvailableProcessors();
+    unsigned jobs = 0;  // 0: DefaultJobs
     CLI::App* render_command = app.add_subcommand("render", "Render chart documents or XAML files");
     render_command->add_option("inputs", render_inputs, "Chart documents (.json), XAML files (.xaml), or - for standard input")
         ->required();
@@ -114,7 +114,8 @@ int Run(int argc, char** argv, RunSettings settings) {
                                "Output file, - for standard output, or with several inputs a folder (made if missing)")
         ->required();
     render.Add(*render_command, "xaml, svg, png or pdf (default: from the output's extension)");
-    render_command->add_option("--jobs", jobs, "Inputs rendered side by side (default: one per processor)")->check(CLI::Range(1u, 1024u));
+    render_command->add_option("--jobs", jobs, "Inputs rendered side by side (default: one per processor, at most one per 25 inputs)")
+        ->check(CLI::Range(1u, 1024u));
     render_command->add_flag("--timings", settings.timings, "Print the time and memory of each stage on standard error");
     render_command->add_flag("-q,--quiet", settings.quiet, "Print no warnings");
 
@@ -168,7 +169,7 @@ int Run(int argc, char** argv, RunSettings settings) {
         }
         for (const std::string& input : render_inputs)
             if (input == "-") throw UsageError("standard input can be the only input, not one of several");
-        return RunMany(render_inputs, render_output, jobs, settings);
+        return RunMany(render_inputs, render_output, jobs ? jobs : DefaultJobs(render_inputs.size()), settings);
     }
     if (*check_command) {
         settings.picture = check.Read("", false, document::FindOutputFormat("svg"));

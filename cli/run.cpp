@@ -162,6 +162,11 @@ int RunMany(const std::vector<std::string>& inputs, const std::filesystem::path&
     return failed ? 1 : 0;
 }
 
+unsigned DefaultJobs(std::size_t inputs) {
+    constexpr std::size_t kInputsPerJob = 25;
+    return static_cast<unsigned>(std::clamp<std::size_t>((inputs + kInputsPerJob - 1) / kInputsPerJob, 1, AvailableProcessors()));
+}
+
 unsigned AvailableProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);

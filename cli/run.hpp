@@ -31,7 +31,12 @@ void RenderOne(const std::string& input, const std::string& output, const RunSet
 int RunMany(const std::vector<std::string>& inputs, const std::filesystem::path& folder, unsigned jobs,
             const RunSettings& settings);
 
-// The processors this process may run on: the default number of jobs.
+// The processors this process may run on.
 unsigned AvailableProcessors();
+// How many jobs render `inputs` inputs by default: one per processor, but at most one per 25
+// inputs. A job's first chart pays for its thread's fonts and caches, about what a dozen more
+// charts cost, and each job's caches and picture take memory of their own: a job that draws
+// fewer charts costs more than it saves.
+unsigned DefaultJobs(std::size_t inputs);
 
 }  // namespace plotwick::cli
