@@ -660,18 +660,18 @@ void Applier::BarItems(CBars& bars, JsonValue value, const Class<CBar>& item, co
 void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceInfo&) {
     if (value.IsArray()) {
         Count(Counted::Points, value.Size());
+        std::vector<double> xs, ys;
+        xs.reserve(value.Size());
+        ys.reserve(value.Size());
         for (const JsonValue point : value.Items()) {
             const auto items = point.Items();
             const JsonValue x_value = *items.begin(), y_value = *++items.begin();
-            const double x = *Coordinate(x_value);
-            const double y = *Coordinate(y_value);
+            xs.push_back(*Coordinate(x_value));
+            ys.push_back(*Coordinate(y_value));
             facts_.dates[0] = facts_.dates[0] || x_value.IsString();
             facts_.dates[1] = facts_.dates[1] || y_value.IsString();
-            points.Add(x, y);
-            facts_.x.Add(x);
-            facts_.y.Add(y);
         }
-        facts_.points += value.Size();
+        AddPoints(points, xs, ys);
         return;
     }
 
@@ -695,17 +695,15 @@ void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceIn
         const std::span<const double> xs = csv.Numbers(x_column);
         const std::span<const double> ys = csv.Numbers(y_column);
         Count(Counted::Points, xs.size());
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            points.Add(xs[i], ys[i]);
-            facts_.x.Add(xs[i]);
-            facts_.y.Add(ys[i]);
-        }
-        facts_.points += xs.size();
+        AddPoints(points, xs, ys);
     } catch (const CsvError& error) {
         FailData(error);
     }
     WarnWideRows(csv);
 }
+
+// The points in one call, without a point object each.
+void Applier::AddPoints(CDataPoints& points, std::span<const double> xs, std::span<const double> ys) { points.Extend(xs, ys); }
 
 void Applier::WarnWideRows(const CsvFile& csv) {
     if (csv.WideRows() == 0) return;

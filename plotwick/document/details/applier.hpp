@@ -34,8 +34,6 @@ struct Range {
 
 // What a loaded document added, for the chart's description and for fitting.
 struct Facts {
-    std::size_t points = 0;
-    Range x, y;
     // The values on each axis (by me_Axis; the bar chart's values on axis_Y) were given as dates.
     std::array<bool, 2> dates{};
 };
@@ -169,6 +167,7 @@ private:
     std::size_t ResolveColumn(const CsvFile& csv, JsonValue given, std::string_view role);
     Columns SourceColumns(const CsvFile& csv, JsonValue source);
     void Count(Counted counter, std::size_t add);
+    void AddPoints(CDataPoints& points, std::span<const double> xs, std::span<const double> ys);
     // The line and column of each offset, in one pass over the text.
     std::vector<std::pair<std::size_t, std::size_t>> LinesAndColumns(const std::vector<std::size_t>& offsets) const;
     // Once a file: a warning at the current source when rows of the file have more fields than its header.

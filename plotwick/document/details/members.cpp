@@ -621,10 +621,22 @@ std::string PieSummary(const CChartPie& chart, const Facts&, const markup::Eleme
     return text + ", " + RangeText("each", shares, false) + " % of the circle.";
 }
 
+// The points' count and ranges, read when a description is asked for, not while loading.
 std::string LineSummary(const CChartLine& chart, const Facts& facts, const markup::Element*) {
-    std::string text = "Line chart of " + CountText(static_cast<std::size_t>(chart.Series()->Count()), "series", "series") +
-                       " with " + CountText(facts.points, "point", "points");
-    if (!facts.x.empty) text += ", " + RangeText("X", facts.x, facts.dates[0]) + ", " + RangeText("Y", facts.y, facts.dates[1]);
+    std::size_t points = 0;
+    Range x, y;
+    const int32_t count = chart.Series()->Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto values = plotwick::details::DataPointsAccess::Values(*chart.Series()->Item(i)->DataPoints());
+        points += values.size();
+        for (const plotwick::details::PointValue& point : values) {
+            x.Add(point.X);
+            y.Add(point.Y);
+        }
+    }
+    std::string text = "Line chart of " + CountText(static_cast<std::size_t>(count), "series", "series") + " with " +
+                       CountText(points, "point", "points");
+    if (!x.empty) text += ", " + RangeText("X", x, facts.dates[0]) + ", " + RangeText("Y", y, facts.dates[1]);
     return text + ".";
 }
 
