@@ -34,8 +34,9 @@ int RunWorker(int fd, const DataAccess& data) {
     if (details::WriteFrame(fd, ready) != WireStatus::Ok) return 1;
 
     std::vector<std::string> fields;
+    details::FrameReader reader(fd);
     for (;;) {
-        const WireStatus status = details::ReadFrame(fd, fields, details::kMaxRequestBytes);
+        const WireStatus status = reader.Read(fields, details::kMaxRequestBytes);
         if (status == WireStatus::Closed) return 0;  // the server is done with this worker
         if (status != WireStatus::Ok) return 1;
         RenderAnswer answer;

@@ -117,10 +117,10 @@ RenderPool::Process RenderPool::Spawn() {
         ::close(pair[0]);
         throw std::runtime_error("cannot start a render worker (" + options_.program + "): " + std::strerror(error));
     }
-    Process process{pid, pair[0]};
+    Process process{pid, pair[0], FrameReader(pair[0])};
     ::fcntl(process.fd, F_SETFL, ::fcntl(process.fd, F_GETFL) | O_NONBLOCK);
     std::vector<std::string> fields;
-    const WireStatus status = ReadFrame(process.fd, fields, 64, Clock::now() + kStartTimeout);
+    const WireStatus status = process.reader.Read(fields, 64, Clock::now() + kStartTimeout);
     if (status != WireStatus::Ok || fields.size() != 1 || fields[0] != kReady) {
         End(process);
         throw std::runtime_error("a render worker (" + options_.program + ") did not start");
@@ -174,7 +174,7 @@ RenderAnswer RenderPool::Exchange(Slot& slot, const RenderJob& job) {
     const std::vector<std::string_view> request_views(request.begin(), request.end());
     std::vector<std::string> fields;
     WireStatus status = WriteFrame(slot.process.fd, request_views, deadline);
-    if (status == WireStatus::Ok) status = ReadFrame(slot.process.fd, fields, kMaxAnswerBytes + 4096, deadline);
+    if (status == WireStatus::Ok) status = slot.process.reader.Read(fields, kMaxAnswerBytes + 4096, deadline);
 
     RenderAnswer answer;
     bool replace = true;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <server/details/wire.hpp>
 #include <server/render_job.hpp>
 
 // A fixed set of render worker processes behind a bounded queue. Each worker renders one request
@@ -63,6 +64,7 @@ private:
     struct Process {
         int pid = -1;
         int fd = -1;
+        FrameReader reader;
     };
     struct Slot {
         Process process;

@@ -81,49 +81,57 @@ WireStatus WriteFrame(int fd, std::span<const std::string_view> fields, std::opt
     return WireStatus::Ok;
 }
 
-WireStatus ReadFrame(int fd, std::vector<std::string>& fields, std::size_t max_bytes,
-                     std::optional<Clock::time_point> deadline) {
-    // The head and what follows it in as few reads as the socket allows; a peer sends one frame
-    // and waits for the answer, so nothing of a next frame is read here.
-    std::string buffer(4, '\0');
-    std::size_t have = 0;
-    auto fill = [&](std::size_t wanted) {  // at least `wanted` bytes in the buffer
-        if (buffer.size() < wanted) buffer.resize(wanted);
-        while (have < wanted) {
-            const ssize_t got = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
-            if (got > 0) {
-                have += static_cast<std::size_t>(got);
-                continue;
-            }
-            if (got == 0) return have == 0 ? WireStatus::Closed : WireStatus::Failed;
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (const WireStatus s = Wait(fd, POLLIN, deadline); s != WireStatus::Ok) return s;
-                continue;
-            }
-            return errno == ECONNRESET && have == 0 ? WireStatus::Closed : WireStatus::Failed;
+WireStatus FrameReader::Fill(std::size_t wanted, std::optional<Clock::time_point> deadline) {
+    if (end_ - start_ >= wanted) return WireStatus::Ok;
+    if (start_ > 0) {  // what is left to the front, so that the buffer does not grow with each frame
+        buffer_.erase(0, start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    if (buffer_.size() < std::max<std::size_t>(wanted, 64 << 10)) buffer_.resize(std::max<std::size_t>(wanted, 64 << 10));
+    while (end_ < wanted) {
+        const ssize_t got = ::recv(fd_, buffer_.data() + end_, buffer_.size() - end_, 0);
+        if (got > 0) {
+            end_ += static_cast<std::size_t>(got);
+            continue;
         }
-        return WireStatus::Ok;
-    };
-    buffer.resize(64 << 10);
-    if (const WireStatus s = fill(4); s != WireStatus::Ok) return s;
-    const uint32_t count = GetLength(buffer.data());
+        if (got == 0) return end_ == 0 ? WireStatus::Closed : WireStatus::Failed;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const WireStatus s = Wait(fd_, POLLIN, deadline); s != WireStatus::Ok) return s;
+            continue;
+        }
+        return errno == ECONNRESET && end_ == 0 ? WireStatus::Closed : WireStatus::Failed;
+    }
+    return WireStatus::Ok;
+}
+
+WireStatus FrameReader::Read(std::vector<std::string>& fields, std::size_t max_bytes,
+                             std::optional<Clock::time_point> deadline) {
+    if (const WireStatus s = Fill(4, deadline); s != WireStatus::Ok) return s;
+    const uint32_t count = GetLength(buffer_.data() + start_);
     if (count > 64) return WireStatus::TooLarge;
     const std::size_t head = 4 + std::size_t{count} * 4;
-    if (const WireStatus s = fill(head); s != WireStatus::Ok) return s == WireStatus::Closed ? WireStatus::Failed : s;
+    auto partial = [](WireStatus s) { return s == WireStatus::Closed ? WireStatus::Failed : s; };
+    if (const WireStatus s = Fill(head, deadline); s != WireStatus::Ok) return partial(s);
     std::size_t total = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        total += GetLength(buffer.data() + 4 + std::size_t{i} * 4);
+        total += GetLength(buffer_.data() + start_ + 4 + std::size_t{i} * 4);
         if (total > max_bytes) return WireStatus::TooLarge;
     }
-    if (const WireStatus s = fill(head + total); s != WireStatus::Ok) return s == WireStatus::Closed ? WireStatus::Failed : s;
-    if (have != head + total) return WireStatus::Failed;  // more than one frame: not our peer
+    if (const WireStatus s = Fill(head + total, deadline); s != WireStatus::Ok) return partial(s);
     fields.assign(count, std::string());
-    std::size_t at = head;
+    std::size_t at = start_ + head;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t length = GetLength(buffer.data() + 4 + std::size_t{i} * 4);
-        fields[i].assign(buffer.data() + at, length);
+        const uint32_t length = GetLength(buffer_.data() + start_ + 4 + std::size_t{i} * 4);
+        fields[i].assign(buffer_.data() + at, length);
         at += length;
+    }
+    start_ += head + total;
+    // A large frame's buffer is not kept for the small ones after it.
+    if (start_ == end_ && buffer_.size() > (std::size_t{1} << 20)) {
+        std::string().swap(buffer_);
+        start_ = end_ = 0;
     }
     return WireStatus::Ok;
 }

@@ -21,8 +21,24 @@ enum class WireStatus { Ok, Closed, TimedOut, TooLarge, Failed };
 WireStatus WriteFrame(int fd, std::span<const std::string_view> fields,
                       std::optional<Clock::time_point> deadline = std::nullopt);
 
-// Reads one frame of at most max_bytes in all; Closed when the peer closed before a frame began.
-WireStatus ReadFrame(int fd, std::vector<std::string>& fields, std::size_t max_bytes,
-                     std::optional<Clock::time_point> deadline = std::nullopt);
+// Reads frames from one descriptor, keeping what it read beyond a frame for the next one: a peer
+// may send its next frame before this one is taken.
+class FrameReader {
+public:
+    FrameReader() = default;
+    explicit FrameReader(int fd) : fd_(fd) {}
+
+    // One frame of at most max_bytes in all; Closed when the peer closed before a frame began.
+    WireStatus Read(std::vector<std::string>& fields, std::size_t max_bytes,
+                    std::optional<Clock::time_point> deadline = std::nullopt);
+
+private:
+    // At least `wanted` bytes from start_ on in the buffer.
+    WireStatus Fill(std::size_t wanted, std::optional<Clock::time_point> deadline);
+
+    int fd_ = -1;
+    std::string buffer_;
+    std::size_t start_ = 0, end_ = 0;  // the bytes read and not yet taken
+};
 
 }  // namespace plotwick::server::details
