@@ -7,6 +7,9 @@
 #include <plotwick/document/details/json_tree.hpp>
 #include <plotwick/document/details/quote.hpp>
 #include <plotwick/document/details/suggest.hpp>
+#include <plotwick/fit/fit.hpp>
+
+#include <tuple>
 
 namespace plotwick::document {
 namespace {
@@ -43,6 +46,25 @@ const ChartKind& KindOf(JsonValue document, Applier& applier) {
     applier.Fail("expected " + KindNames(names) + (chart.IsString() ? details::DidYouMean(chart.Text(), names) : ""));
 }
 
+// Fits the loaded chart, once the whole document is applied, leaving what the document set.
+void Fit(details::LoadedState& state, const details::FitRequest& request) {
+    fit::FitOptions options;
+    options.Width = state.width ? *state.width : request.width ? *request.width : options.Width;
+    options.Height = state.height ? *state.height : request.height ? *request.height : options.Height;
+    options.Fixed = state.leaf_members;
+    options.Dates = state.facts.dates;
+    state.width = options.Width;
+    state.height = options.Height;
+    try {
+        state.kind->fit(state, options);
+    } catch (const RuntimeError& error) {
+        throw DocumentError(ErrorKind::Chart, state.name, "/Fit", 0, 0,
+                            "run-time error " + std::to_string(error.Number()) + ": " + error.what() + " (while fitting the chart)");
+    } catch (const std::runtime_error& error) {  // the kit's or the renderer's
+        throw DocumentError(ErrorKind::Chart, state.name, "/Fit", 0, 0, std::string(error.what()) + " (while fitting the chart)");
+    }
+}
+
 }  // namespace
 
 LoadedChart Load(std::string_view json, const LoadOptions& options) {
@@ -77,6 +99,11 @@ LoadedChart Load(std::string_view json, const LoadOptions& options) {
     for (const Applier::SetMember& member : state->set_members)
         if (member.leaf) state->leaf_members.push_back(member.place.pointer);
     state->suspects = applier.TakeSuspects();
+    // Fitted last, with the step captions in place: they are what it measures.
+    state->width = options.width;
+    state->height = options.height;
+    const details::FitRequest& request = applier.FitRequested();
+    if (request.fit || options.fit) Fit(*state, request);
     return LoadedChart(std::move(state));
 }
 
@@ -146,6 +173,33 @@ const std::vector<std::string>& LoadedChart::SetMembers() const noexcept { retur
 std::array<bool, 2> LoadedChart::DateAxes() const noexcept { return state_->facts.dates; }
 
 const std::vector<Warning>& LoadedChart::Warnings() const noexcept { return state_->warnings; }
+
+std::vector<Warning> LoadedChart::LayoutWarnings() const {
+    std::vector<fit::Finding> findings;
+    try {
+        findings = state_->kind->diagnose(*state_, fit::Picture{state_->width, state_->height});
+    } catch (const RuntimeError& error) {
+        throw DocumentError(ErrorKind::Chart, state_->name, "", 0, 0,
+                            "run-time error " + std::to_string(error.Number()) + ": " + error.what() +
+                                " (while building the chart)");
+    } catch (const std::runtime_error& error) {  // the kit's or the renderer's
+        throw DocumentError(ErrorKind::Chart, state_->name, "", 0, 0, std::string(error.what()) + " (while laying out the chart)");
+    }
+    std::vector<Warning> warnings;
+    for (fit::Finding& finding : findings) {
+        Warning warning;
+        warning.pointer = std::move(finding.Member);
+        for (const details::Applier::SetMember& member : state_->set_members)
+            if (member.place.pointer == warning.pointer) std::tie(warning.line, warning.column) = std::tie(member.place.line, member.place.column);
+        warning.message = std::move(finding.Message);
+        warning.text = state_->name + ": " + (warning.pointer.empty() ? "" : warning.pointer + ": ") + "warning: " + warning.message;
+        warnings.push_back(std::move(warning));
+    }
+    return warnings;
+}
+
+std::optional<double> LoadedChart::PictureWidth() const noexcept { return state_->width; }
+std::optional<double> LoadedChart::PictureHeight() const noexcept { return state_->height; }
 
 std::shared_ptr<CChartPie> LoadedChart::Pie() const noexcept {
     return state_->kind->bit == details::kPieChart ? std::static_pointer_cast<CChartPie>(state_->chart) : nullptr;

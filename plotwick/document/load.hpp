@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ struct LoadOptions {
     std::string name = "document";  // how errors and warnings name the document
     Limits limits;
     std::shared_ptr<const DataSource> data = DataSource::None();  // the files the document may read
+    // The picture the chart is drawn in, where the caller knows it: the size "Fit" fits to (the
+    // document's own "Fit" size, or 640 x 400, where unset), and the one the layout's warnings
+    // are measured in (the chart's own size where unset).
+    std::optional<double> width, height;
+    // Fit the chart even when the document has no "Fit" member, as if it had "Fit": true.
+    bool fit = false;
 };
 
 // The chart of a document's text. The whole document is checked before any file it names is

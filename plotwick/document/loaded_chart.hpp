@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ public:
     // Whether the values on each axis, by me_Axis, were given as ISO 8601 dates (a line chart's
     // points, inline or from CSV columns of dates).
     std::array<bool, 2> DateAxes() const noexcept;
+    // What the chart, laid out in its picture, shows badly: points outside the axes, captions
+    // that overlap or are cut, a legend or the whole chart cut. Each names the member to change
+    // (its line and column where the document sets it) or suggests "Fit". A DocumentError of
+    // ErrorKind::Chart when the chart cannot be built or laid out.
+    std::vector<Warning> LayoutWarnings() const;
+    // The picture's width and height: what LoadOptions gave, else the document's "Fit" size when
+    // it fits, else unset (the chart's own size).
+    std::optional<double> PictureWidth() const noexcept;
+    std::optional<double> PictureHeight() const noexcept;
 
     // The chart when it is a pie chart, else nullptr.
     std::shared_ptr<CChartPie> Pie() const noexcept;

@@ -87,6 +87,7 @@ json ValueSchema(ValueKind kind, const ClassInfo* object, const EnumInfo* enumer
         return json{{"anyOf", json::array({json{{"type", "array"}, {"items", point}}, Ref(csv->name)})}};
     }
     case ValueKind::Captions: return json{{"type", "array"}, {"items", json{{"type", "string"}}}};
+    case ValueKind::ObjectOrTrue: return json{{"anyOf", json::array({json{{"type", "boolean"}}, Ref(object->name)})}};
     }
     return json::object();
 }
@@ -145,6 +146,7 @@ std::string ValueText(ValueKind kind, const ClassInfo* object, const EnumInfo* e
     case ValueKind::Items: return "array of " + Link(object->name) + (csv ? ", or " + Link(csv->name) : "");
     case ValueKind::DataPoints: return "array of [x, y], or " + Link(csv->name);
     case ValueKind::Captions: return "array of strings";
+    case ValueKind::ObjectOrTrue: return "`true`, `false` or " + Link(object->name);
     }
     return "";
 }
@@ -257,6 +259,20 @@ column.
 `"StepCaptions": {"axis_X": ["Jan", "Feb", ...]}` on a line or bar chart installs a
 `BeforeAxisStepCaption` handler that replaces step i's caption of that axis by item i of the list
 where there is one. The bar chart has one value axis, `axis_Y`, captioned from the top.
+
+## Fit to the data and the picture
+
+`"Fit": true` (or `"Fit": {"Width": 640, "Height": 400}`) chooses, once the rest of the document
+is applied, wherever `"Fit"` is written, what the document leaves open: each axis's `MinValue`,
+`MaxValue`, `Steps` and `DisplayFormat` from the data (round steps, calendar steps for dates read
+from ISO 8601 text, a bar chart's value axis from 0 unless a value is negative), and the pixel
+sizes (the axes' `MagnitudePx`, `DiameterPx`, the bars' `MaxBarWidthPx` and `MarginLeftRightPx`,
+the X axis's `TickMagnitudePx` where the corner captions would meet) so that the whole chart fills
+a picture of that size, 640 x 400 unless given, measured with the renderer's fonts. A member the
+document sets stands: `"Axes": {"axis_Y": {"MinValue": 0}}` keeps the Y axis from 0 and leaves
+the rest of it to Fit. `plotwick render` draws the picture at that size unless `--width` or
+`--height` say otherwise, and `plotwick render --fit` fits a document without the member, to
+`--width` and `--height`.
 )";
 
 json SchemaJson() {

@@ -405,6 +405,11 @@ void Applier::CheckValue(const MemberInfo& member, JsonValue value) {
     case ValueKind::Items: CheckItems(member, value); break;
     case ValueKind::DataPoints: CheckPoints(member, value); break;
     case ValueKind::Captions: CheckCaptions(value); break;
+    case ValueKind::ObjectOrTrue:
+        if (!value.IsBoolean() && !value.IsObject())
+            Fail("expected true, false or an object of " + std::string(member.object->name) + " members, found " + Found(value));
+        if (value.IsObject()) CheckObject(*member.object, value, false);
+        break;
     }
 }
 
@@ -714,6 +719,16 @@ void Applier::WarnWideRows(const CsvFile& csv) {
          " more fields than the header, the first on line " + std::to_string(csv.FirstWideRowLine()) +
          ": the fields past the header's are not read");
 }
+
+void Applier::Fit(JsonValue value, const Class<FitRequest>& info) {
+    if (value.IsBoolean()) {
+        fit_.fit = Boolean(value);
+        return;
+    }
+    fit_.fit = true;
+    Object(fit_, info, value);
+}
+
 
 void Applier::StepCaptions(me_Axis axis, JsonValue value) {
     std::vector<std::string> captions;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ struct Suspect {
     std::string_view why;  // what the value must be
 };
 
+// The document's "Fit": whether to fit the chart, and to what picture (unset: 640 x 400).
+struct FitRequest {
+    bool fit = false;
+    std::optional<double> width, height;
+};
+
 // Applies a document to a chart through the member tables, in two passes: Check walks the
 // whole document against the tables and notes the data files it names, OpenFiles opens them,
 // and only then are the members applied, in the order written. Every error and warning names the
@@ -94,10 +101,13 @@ public:
     void BarItems(CBars& bars, JsonValue value, const Class<CBar>& item, const CsvSourceInfo& rows);
     void DataPoints(CDataPoints& points, JsonValue value, const CsvSourceInfo& rows);
     void StepCaptions(me_Axis axis, JsonValue value);
+    // The document's "Fit": true, false, or the picture's size as an object of its members.
+    void Fit(JsonValue value, const Class<FitRequest>& info);
 
     // The step captions the document gives, by axis (X, Y); null when it gives none.
     std::shared_ptr<const std::array<std::vector<std::string>, 2>> StepCaptionLists() const { return step_captions_; }
     const Facts& AddedFacts() const noexcept { return facts_; }
+    const FitRequest& FitRequested() const noexcept { return fit_; }
     // The warnings so far, with their lines and columns.
     std::vector<Warning> TakeWarnings();
     // The members the document sets outside item lists, in document order (objects too, marked
@@ -190,6 +200,7 @@ private:
     std::size_t in_items_ = 0;  // how deep the check is in item lists
     Facts facts_;
     std::shared_ptr<std::array<std::vector<std::string>, 2>> step_captions_;
+    FitRequest fit_;
 };
 
 template <class T>

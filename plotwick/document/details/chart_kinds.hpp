@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <plotwick/fit/fit.hpp>
 #include <plotwick/plotwick.hpp>
 
 #include <plotwick/document/details/applier.hpp>
@@ -30,6 +31,7 @@ struct LoadedState {
     std::vector<Applier::SetMember> set_members;
     std::vector<std::string> leaf_members;  // the pointers of set_members that are leaves
     std::vector<Suspect> suspects;
+    std::optional<double> width, height;  // the picture asked for; unset: the chart's own size
 };
 
 // The member that a run-time error of the build comes from, and what it must be.
@@ -54,6 +56,9 @@ struct ChartKind {
     // (nullptr for a chart without step captions).
     Subscription (*step_captions)(const LoadedState& state,
                                   std::shared_ptr<const std::array<std::vector<std::string>, 2>> captions);
+    // Fits the chart (plotwick::fit), and what its layout shows badly in a picture.
+    void (*fit)(const LoadedState& state, const fit::FitOptions& options);
+    std::vector<fit::Finding> (*diagnose)(const LoadedState& state, const fit::Picture& picture);
 };
 
 std::span<const ChartKind> ChartKinds() noexcept;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <plotwick/plotwick.hpp>
+#include <plotwick/render/render.hpp>  // kMaxPictureSide
 
 #include <plotwick/document/details/applier.hpp>
 #include <plotwick/document/details/chart_kinds.hpp>
@@ -56,6 +57,7 @@ namespace {
             [](CLASS& target, JsonValue value, Applier& applier) { applier.Object(*target.CALL(KEY), INFO, value); } \
     }
 
+extern const Class<FitRequest> kFit;
 extern const Class<CTransparentColor> kTransparentColor;
 extern const Class<StdFont> kFont;
 extern const Class<CPage> kPage;
@@ -94,6 +96,34 @@ constexpr Param kRgbaParams[] = {{"R", ValueKind::Integer, nullptr, 0, 255},
                                   {"G", ValueKind::Integer, nullptr, 0, 255},
                                   {"B", ValueKind::Integer, nullptr, 0, 255},
                                   {"A", ValueKind::Integer, nullptr, 0, 255}};
+
+// Fit, a member of every chart: applied after the rest of the document, whatever its place.
+
+constexpr Member<FitRequest> kFitMembers[] = {
+    Member<FitRequest>{{.name = "Width", .kind = ValueKind::Integer, .doc = "Width of the picture in pixels (640 unless given)."},
+                       [](FitRequest& target, JsonValue value, Applier& applier) {
+                           target.width = applier.Integer(value, 1, render::kMaxPictureSide);
+                       }},
+    Member<FitRequest>{{.name = "Height", .kind = ValueKind::Integer, .doc = "Height of the picture in pixels (400 unless given)."},
+                       [](FitRequest& target, JsonValue value, Applier& applier) {
+                           target.height = applier.Integer(value, 1, render::kMaxPictureSide);
+                       }},
+};
+constinit const Class<FitRequest> kFit{
+    "Fit",
+    "Chooses what the document leaves open, once the rest of it is applied: the axes' range, steps and "
+    "caption format from the data, and the pixel sizes (MagnitudePx, DiameterPx, the bars' widths) so that "
+    "the chart fills a picture of this size. Members the document sets stand.",
+    kFitMembers};
+
+#define PLOTWICK_FIT(CLASS)                                                                                            \
+    Member<CLASS> {                                                                                                    \
+        {.name = "Fit",                                                                                                \
+         .kind = ValueKind::ObjectOrTrue,                                                                              \
+         .doc = "true: fit the chart to a 640 x 400 picture, after the rest of the document; or the picture's size.", \
+         .object = &kFit},                                                                                             \
+            [](CLASS&, JsonValue value, Applier& applier) { applier.Fit(value, kFit); }                               \
+    }
 
 constexpr Member<CTransparentColor> kTransparentColorMembers[] = {
     PLOTWICK_VALUE(CTransparentColor, BaseColor, Color, "The colour without its transparency."),
@@ -337,6 +367,7 @@ constexpr Member<CChartPie> kChartPieMembers[] = {
     PLOTWICK_OBJECT(CChartPie, Title, kTitle, "Title box."),
     PLOTWICK_OBJECT(CChartPie, Legend, kLegend, "Legend box."),
     PLOTWICK_OBJECT(CChartPie, Slices, kSlices, "The slices."),
+    PLOTWICK_FIT(CChartPie),
 };
 constinit const Class<CChartPie> kChartPie{"CChartPie", "A pie chart.", kChartPieMembers};
 
@@ -417,6 +448,7 @@ constexpr Member<CChartLine> kChartLineMembers[] = {
          .doc = "Step captions to show in place of the formatted values, per axis.",
          .object = &kLineStepCaptions},
         [](CChartLine& target, JsonValue value, Applier& applier) { applier.Object(target, kLineStepCaptions, value); }},
+    PLOTWICK_FIT(CChartLine),
 };
 constinit const Class<CChartLine> kChartLine{"CChartLine", "A line chart of one or more series.", kChartLineMembers};
 
@@ -489,6 +521,7 @@ constexpr Member<CChartSingleBar> kChartSingleBarMembers[] = {
          .doc = "Step captions to show in place of the formatted values.",
          .object = &kBarStepCaptions},
         [](CChartSingleBar& target, JsonValue value, Applier& applier) { applier.Object(target, kBarStepCaptions, value); }},
+    PLOTWICK_FIT(CChartSingleBar),
 };
 constinit const Class<CChartSingleBar> kChartSingleBar{"CChartSingleBar", "A chart of one row of bars over a value axis.",
                                           kChartSingleBarMembers};
@@ -496,7 +529,7 @@ constinit const Class<CChartSingleBar> kChartSingleBar{"CChartSingleBar", "A cha
 constexpr const ClassInfo* kClasses[] = {
     &kChartPie, &kChartLine, &kChartSingleBar, &kPage, &kTitle, &kLegend, &kSlices, &kSlice, &kSliceBorders,
     &kSliceOther, &kSeriesCollection, &kSeries, &kLineAxes, &kLineStepCaptions, &kAxis, &kDataBorders,
-    &kDataBorder, &kBarAxis, &kBars, &kBar, &kBarStepCaptions, &kTransparentColor, &kFont};
+    &kDataBorder, &kBarAxis, &kBars, &kBar, &kBarStepCaptions, &kTransparentColor, &kFont, &kFit};
 
 // The chart kinds.
 
@@ -704,11 +737,18 @@ struct ChartRow {
             });
     }
 
+    static void Fit(const LoadedState& state, const fit::FitOptions& options) {
+        fit::Fit(*static_cast<Chart*>(state.chart.get()), options);
+    }
+    static std::vector<fit::Finding> Diagnose(const LoadedState& state, const fit::Picture& picture) {
+        return fit::Diagnose(Of(state), picture);
+    }
+
     static constexpr ChartKind Row(std::string_view name, uint8_t bit, std::string_view noun) {
         if constexpr (requires(Chart& chart) { chart.BeforeAxisStepCaption(); })
-            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &CulpritOf, &StepCaptions};
+            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &CulpritOf, &StepCaptions, &Fit, &Diagnose};
         else
-            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &CulpritOf, nullptr};
+            return ChartKind{name, bit, noun, &kRoot, &Apply, &Markup, &Title, &Summary, &CulpritOf, nullptr, &Fit, &Diagnose};
     }
 };
 
@@ -727,6 +767,7 @@ constexpr ChartKind kChartKinds[] = {
 #undef PLOTWICK_STEP_CAPTIONS
 #undef PLOTWICK_NOT_PIE_MARGIN
 #undef PLOTWICK_NOT_BAR_VISIBLE
+#undef PLOTWICK_FIT
 
 }  // namespace
 

@@ -33,6 +33,7 @@ enum class ValueKind {
     Items,             // the items of a collection: an array of objects, or a CSV source
     DataPoints,        // [x, y] pairs, or a CSV source
     Captions,          // an array of strings
+    ObjectOrTrue,      // true or false, or an object of the members of another class
 };
 
 // The chart kinds, as bits of a set.
