@@ -36,6 +36,13 @@ std::string ModulePath(const char* file) {
         image = resolved ? resolved : info.dli_fname;
         std::free(resolved);
     }
+    // One started through PATH is named without a folder: the kernel knows its real path.
+    if (image.empty() || image.front() != '/') {
+        if (char* real = ::realpath("/proc/self/exe", nullptr)) {
+            image = real;
+            std::free(real);
+        }
+    }
     const std::string build = PLOTWICK_BUILD_DIR "/";
     if (image.compare(0, build.size(), build) == 0) return PLOTWICK_BUILD_MODULE_DIR "/" + std::string(file);
     const std::size_t slash = image.rfind('/');
