@@ -83,7 +83,7 @@ std::vector<Finding> DiagnoseBar(const CChartSingleBar& chart, const Picture& pi
     const CAxis& axis = *chart.ValueAxis();
     std::vector<CaptionGroup> groups;
     groups.push_back({parts.captions[axis_Y], Path("Steps"), "step captions",
-                      "their " + Px(PixelsPerStep(axis.MagnitudePx(), axis.Steps())) + " step",
+                      Px(PixelsPerStep(axis.MagnitudePx(), axis.Steps())) + " step",
                       "give fewer Steps or a larger MagnitudePx, or use \"Fit\"", {}});
     // Bar captions end in an ellipsis where their column is too narrow: their own width tells.
     std::vector<std::string> texts;
@@ -92,7 +92,7 @@ std::vector<Finding> DiagnoseBar(const CChartSingleBar& chart, const Picture& pi
     std::vector<render::Size> full;
     if (const auto font = chart.BarAxis()->CaptionFont()) full = CaptionSizes().Measure(texts, *font);
     const double column = bars.Count() > 0 ? layout.Of(parts.plot).Bounds.Width / bars.Count() : 0;
-    groups.push_back({parts.bar_captions, "/BarAxis/CaptionFont", "bar captions", "their " + Px(column) + " column",
+    groups.push_back({parts.bar_captions, "/BarAxis/CaptionFont", "bar captions", Px(column) + " column",
                       "give shorter captions or a smaller CaptionFont, or a wider picture", std::move(full)});
     CaptionFindings(groups, layout, !too_large, findings);
     if (too_large) findings.push_back(*too_large);

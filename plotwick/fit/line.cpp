@@ -143,7 +143,7 @@ std::vector<Finding> DiagnoseLine(const CChartLine& chart, const std::array<Data
     for (const me_Axis a : {axis_X, axis_Y}) {
         const CAxis& axis = *chart.Axes(a);
         groups.push_back({parts.captions[a], Path(a, "Steps"), "step captions",
-                          "their " + Px(PixelsPerStep(axis.MagnitudePx(), axis.Steps())) + " step",
+                          Px(PixelsPerStep(axis.MagnitudePx(), axis.Steps())) + " step",
                           "give fewer Steps or a larger MagnitudePx, or use \"Fit\"", {}});
     }
     CaptionFindings(groups, layout, !too_large, findings);

@@ -176,7 +176,7 @@ TEST(Diagnose, BarChartFindings) {
                     {FindingKind::PointsOutside, "/ValueAxis/MinValue",
                      "1 of 4 bars lies below MinValue 0 and does not show; lower it, or use \"Fit\"", 1},
                     {FindingKind::CaptionsCut, "/BarAxis/CaptionFont",
-                     "1 bar caption is cut by their 57.8 px column; give shorter captions or a smaller CaptionFont, or a "
+                     "1 bar caption is cut by its 57.8 px column; give shorter captions or a smaller CaptionFont, or a "
                      "wider picture",
                      1}});
     // Fitted, the same chart shows well: the axis covers the bars and the caption has room.

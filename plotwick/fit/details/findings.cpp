@@ -91,7 +91,7 @@ void CaptionFindings(const std::vector<CaptionGroup>& groups, const LaidOut& lay
         if (cuts && cut > 0)
             out.push_back({FindingKind::CaptionsCut, group.member,
                            Counted(cut, group.noun.substr(0, group.noun.size() - 1) + " is", group.noun + " are") +
-                               " cut by " + group.cell + "; " + group.advice,
+                               " cut by " + (cut == 1 ? "its " : "their ") + group.cell + "; " + group.advice,
                            cut});
     }
 }

@@ -25,7 +25,7 @@ struct CaptionGroup {
     std::vector<markup::ElementPtr> captions;
     std::string member;  // what to change: "/Axes/axis_X/Steps"
     std::string noun;    // "step captions"
-    std::string cell;    // what each caption has room in, for the message: "their 40 px step"
+    std::string cell;    // what each caption has room in, for the message: "40 px step"
     std::string advice;  // "give fewer Steps or a larger MagnitudePx, or use \"Fit\""
     // The untrimmed size of each caption, for captions that trim rather than overflow; empty:
     // the layout's clips tell what is cut.
