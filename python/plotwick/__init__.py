@@ -82,13 +82,15 @@ __version__ = "1.0.0"
 _CHARTS = (CChartPie, CChartLine, CChartSingleBar)
 
 
-def load(source, *, base_dir=None):
+def load(source, *, base_dir=None, width=None, height=None):
     """The chart of a chart document: a dict, JSON text, or the path of a .json file.
 
     The document is applied member by member as the ``plotwick`` command applies it; errors are
     DocumentError naming the document and the JSON path. CSV files named by the document are read
     relative to ``base_dir``: by default the document's folder, or the current folder for a dict or
-    text.
+    text. A document's ``"Fit"`` fits the chart to a ``width`` x ``height`` picture when they are
+    given (as the command's ``--width`` and ``--height``), else to its own size; pictures of the
+    chart are drawn at that size unless asked for another.
     """
     if isinstance(source, dict):
         text, name, folder = _json.dumps(source, allow_nan=False), "<dict>", ""
@@ -101,7 +103,7 @@ def load(source, *, base_dir=None):
         name, folder = path, _os.path.dirname(path)
     else:
         raise TypeError(f"load: expected a dict, JSON text or a path, found {type(source).__name__}")
-    return _load(text, name, _os.fspath(base_dir) if base_dir is not None else folder)
+    return _load(text, name, _os.fspath(base_dir) if base_dir is not None else folder, width, height)
 
 
 _WRITERS = {

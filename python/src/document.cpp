@@ -31,13 +31,16 @@ LoadedHolder::~LoadedHolder() {
     Registry().erase(root);
 }
 
-py::object Load(const std::string& text, const std::string& name, const std::string& base_dir) {
+py::object Load(const std::string& text, const std::string& name, const std::string& base_dir,
+               std::optional<double> width, std::optional<double> height) {
     auto holder = std::make_shared<LoadedHolder>();
     {
         py::gil_scoped_release unlocked;
         document::LoadOptions options;
         options.name = name;
         options.data = document::DataSource::UserFiles(base_dir);
+        options.width = width;
+        options.height = height;
         holder->chart.emplace(document::Load(text, options));
     }
     const document::LoadedChart& chart = *holder->chart;
@@ -62,13 +65,16 @@ py::object Load(const std::string& text, const std::string& name, const std::str
 PictureText PictureTextOf(const void* chart_root, const std::string& title, const markup::Element* tree) {
     const std::lock_guard lock(registry_mutex);
     const auto found = Registry().find(chart_root);
-    if (found == Registry().end()) return {title, ""};
-    return {found->second->chart->Title(), found->second->chart->Summary(tree)};
+    if (found == Registry().end()) return {title, "", {}, {}};
+    const document::LoadedChart& chart = *found->second->chart;
+    return {chart.Title(), chart.Summary(tree), chart.PictureWidth(), chart.PictureHeight()};
 }
 
 void BindDocument(py::module_& m) {
-    m.def("_load", &Load, py::arg("text"), py::arg("name"), py::arg("base_dir"),
-          "The chart of a document's JSON text; `name` names it in errors, CSV paths are relative to base_dir.");
+    m.def("_load", &Load, py::arg("text"), py::arg("name"), py::arg("base_dir"), py::arg("width") = py::none(),
+          py::arg("height") = py::none(),
+          "The chart of a document's JSON text; `name` names it in errors, CSV paths are relative to base_dir; "
+          "width and height: the picture its \"Fit\" fits to.");
 }
 
 }  // namespace plotwick::python

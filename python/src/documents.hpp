@@ -3,6 +3,7 @@
 // Charts made from documents: what a loaded chart keeps alive, and what the renderer asks of it.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <plotwick/document/load.hpp>
@@ -16,6 +17,7 @@ namespace plotwick::python {
 struct PictureText {
     std::string title;
     std::string description;
+    std::optional<double> width, height;  // the picture a document's "Fit" asks for; unset: none
 };
 // `tree`, when given, is the tree just built from the chart.
 PictureText PictureTextOf(const void* chart_root, const std::string& title, const markup::Element* tree = nullptr);

@@ -52,8 +52,11 @@ Drawable DrawableOf(py::handle source) {
 render::RenderOptions Options(const Drawable& drawable, std::optional<double> width, std::optional<double> height,
                               double scale, const std::optional<std::string>& background) {
     document::PictureOptions picture;
+    // As the command: a document's "Fit" size unless the caller gives one.
     if (width) picture.width = document::CheckSize(*width, "width");
+    else picture.width = drawable.text.width;
     if (height) picture.height = document::CheckSize(*height, "height");
+    else picture.height = drawable.text.height;
     picture.scale = document::CheckScale(scale, "scale");
     if (background) picture.background = document::ParseBackground(*background, "background");
     return document::RenderOptionsOf(picture, drawable.text.title, drawable.text.description);

@@ -16,7 +16,8 @@ OPTIONS = [
 @pytest.mark.parametrize("name", ["doughnut_other.json", "share_price.json", "quarterly_sales.json"])
 @pytest.mark.parametrize("options, flags", OPTIONS, ids=["own size", "slot and background", "scale"])
 def test_pictures_equal_the_commands(name, options, flags, command, tmp_path):
-    chart = plotwick.load(EXAMPLES / name)
+    # The command's --width and --height are the picture the document's "Fit" fits to.
+    chart = plotwick.load(EXAMPLES / name, width=options.get("width"), height=options.get("height"))
     for extension, render in ((".svg", plotwick.render_svg), (".png", plotwick.render_png)):
         if extension == ".svg" and "scale" in options:
             continue  # SVG is drawn at layout size
@@ -52,8 +53,9 @@ def test_save_writes_the_format_of_the_extension(tmp_path):
 def test_trees_and_charts_draw_alike_and_bad_options_fail():
     chart = plotwick.load(EXAMPLES / "doughnut_other.json")
     tree = chart.Xaml.ChartMarkup()
-    # A bare tree carries no title or description; otherwise the same picture.
-    assert plotwick.render_png(tree) == plotwick.render_png(chart)
+    # A bare tree carries no title or description, nor the picture size of the document's "Fit";
+    # otherwise the same picture.
+    assert plotwick.render_png(tree, width=640, height=400) == plotwick.render_png(chart)
     assert plotwick.render_svg(plotwick.parse_xaml(plotwick.to_xaml(tree))) == plotwick.render_svg(tree)
     with pytest.raises(ValueError, match="background"):
         plotwick.render_png(tree, background="red")
