@@ -131,10 +131,10 @@ Input ReadInput(const std::string& path, const document::Limits& limits, Timings
     return input;
 }
 
-Built Build(const Input& input, const document::Limits& limits, Timings* timings) {
+Built Build(const Input& input, const document::Limits& limits, Timings* timings, const BuildOptions& build) {
     RefuseOtherEncodings(input);
     if (input.xaml) {
-        Built built{ParseXaml(input), "", "", {}};
+        Built built{ParseXaml(input), "", "", {}, {}, {}};
         Mark(timings, "parsing the XAML");
         return built;
     }
@@ -142,6 +142,9 @@ Built Build(const Input& input, const document::Limits& limits, Timings* timings
     options.name = input.name;
     options.limits = limits;
     options.data = document::DataSource::UserFiles(input.base_dir);
+    options.fit = build.fit;
+    options.width = build.width;
+    options.height = build.height;
     // The document's text and CSV files are let go of once applied; the chart once built.
     const document::LoadedChart chart = document::Load(input.text, options);
     Mark(timings, "parsing and applying the document (CSV files included)");
@@ -151,6 +154,16 @@ Built Build(const Input& input, const document::Limits& limits, Timings* timings
     built.title = chart.Title();
     built.description = chart.Summary(built.tree.get());
     built.warnings = chart.Warnings();
+    built.width = chart.PictureWidth();
+    built.height = chart.PictureHeight();
+    if (build.layout_warnings) {
+        try {
+            for (document::Warning& warning : chart.LayoutWarnings()) built.warnings.push_back(std::move(warning));
+        } catch (const document::DocumentError&) {
+            // A tree the renderer cannot lay out: drawing it says why, in the words of render.
+        }
+        Mark(timings, "laying out for the layout's warnings");
+    }
     return built;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,10 +45,19 @@ struct Built {
     std::string title;
     std::string description;
     std::vector<document::Warning> warnings;
+    std::optional<double> width, height;  // the picture a document's "Fit" asks for
+};
+
+// What a document is built for beyond its own members: fitted (--fit) to a picture, and the
+// warnings of its layout in that picture.
+struct BuildOptions {
+    bool fit = false;
+    std::optional<double> width, height;  // the picture; unset: the document's "Fit" size, or its own
+    bool layout_warnings = false;
 };
 
 // The document applied to its chart and the chart's tree built, or the XAML parsed by the kit;
 // DocumentError or InputError with the whole line otherwise.
-Built Build(const Input& input, const document::Limits& limits, Timings* timings);
+Built Build(const Input& input, const document::Limits& limits, Timings* timings, const BuildOptions& build = {});
 
 }  // namespace plotwick::cli

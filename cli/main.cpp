@@ -24,6 +24,7 @@
 
 #include <cli/input.hpp>
 #include <cli/output_file.hpp>
+#include <cli/plot.hpp>
 #include <cli/run.hpp>
 #include <cli/timings.hpp>
 
@@ -99,6 +100,7 @@ int Run(int argc, char** argv, RunSettings settings) {
         "  plotwick xaml sales.json > sales.xaml             the chart's XAML\n"
         "  plotwick render sales.xaml -o sales.pdf           any XAML tree of the kit\n"
         "  plotwick check sales.json                         everything render does but writing\n"
+        "  plotwick plot line weather.csv -o weather.png     a CSV file's columns as a chart fitted to 640 x 400\n"
         "  plotwick schema > plotwick.schema.json            the JSON Schema for editors\n"
         "\n"
         "Exit codes: 0 done, 1 bad document or file, 2 bad usage.");
@@ -118,6 +120,9 @@ int Run(int argc, char** argv, RunSettings settings) {
         ->check(CLI::Range(1u, 1024u));
     render_command->add_flag("--timings", settings.timings, "Print the time and memory of each stage on standard error");
     render_command->add_flag("-q,--quiet", settings.quiet, "Print no warnings");
+    render_command->add_flag("--fit", settings.fit,
+                             "Choose the axes and sizes the documents leave open for the picture (--width and --height, "
+                             "else each document's \"Fit\" size or 640 x 400)");
 
     std::string xaml_input, xaml_output = "-";
     CLI::App* xaml_command = app.add_subcommand("xaml", "Print the XAML of a chart document");
@@ -131,6 +136,10 @@ int Run(int argc, char** argv, RunSettings settings) {
     check_command->add_option("inputs", check_inputs, "Chart documents (.json), XAML files (.xaml) or -")->required();
     check.Add(*check_command, "xaml, svg, png or pdf: the picture drawn (default: svg)");
     check_command->add_flag("-q,--quiet", settings.quiet, "Print no warnings");
+    check_command->add_flag("--fit", settings.fit, "Check the documents as render --fit draws them");
+
+    PlotArguments plot;
+    CLI::App* plot_command = AddPlotCommand(app, plot);
 
     bool markdown = false;
     std::string schema_output = "-";
@@ -174,6 +183,28 @@ int Run(int argc, char** argv, RunSettings settings) {
     if (*check_command) {
         settings.picture = check.Read("", false, document::FindOutputFormat("svg"));
         return RunMany(check_inputs, {}, 1, settings);
+    }
+    if (*plot_command) {
+        if (plot.output.empty() && !plot.document) throw UsageError("plot: give -o OUTPUT, or --document to print the document");
+        if (plot.output == "-" && plot.document) throw UsageError("plot: --document and -o - would both write to standard output");
+        Input input;
+        input.name = "<plot document>";
+        try {
+            input.text = PlotDocument(plot);
+        } catch (const PlotUsageError& error) {
+            throw UsageError(std::string("plot: ") + error.what());
+        } catch (const std::runtime_error& error) {
+            throw InputError(error.what());
+        }
+        if (plot.document) WriteStandardOutput(input.text);
+        if (!plot.output.empty()) {
+            PictureArguments picture;
+            picture.format = plot.format;
+            settings.picture = picture.Read(plot.output, false);
+            settings.quiet = plot.quiet;
+            RenderText(std::move(input), plot.output, settings);
+        }
+        return 0;
     }
     if (*xaml_command) {
         settings.picture.format = document::FindOutputFormat("xaml");

@@ -28,9 +28,12 @@ void PrintWarnings(const Built& built, const RunSettings& settings, std::string&
     for (const document::Warning& warning : built.warnings) to += warning.text + "\n";
 }
 
-// The picture of a built tree in the settings' format.
+// The picture of a built tree in the settings' format, at the document's "Fit" size unless the
+// command line gives one.
 std::string Draw(const Input& input, const Built& built, const RunSettings& settings) {
-    const render::RenderOptions options = document::RenderOptionsOf(settings.picture, built.title, built.description);
+    render::RenderOptions options = document::RenderOptionsOf(settings.picture, built.title, built.description);
+    if (!options.Width) options.Width = built.width;
+    if (!options.Height) options.Height = built.height;
     try {
         return document::WritePicture(*built.tree, *settings.picture.format, options);
     } catch (const render::RenderError& error) {
@@ -38,14 +41,15 @@ std::string Draw(const Input& input, const Built& built, const RunSettings& sett
     }
 }
 
-// One input from reading to writing (`output` empty: not written). Warnings go to `messages`.
-void Process(const std::string& path, const std::string& output, const RunSettings& settings, Timings* timings,
-             std::string& messages) {
+// One input from building to writing (`output` empty: not written). Warnings go to `messages`.
+void ProcessInput(Input input, const std::string& output, const RunSettings& settings, Timings* timings,
+                  std::string& messages) {
     Built built;
-    Input input;
     {
-        input = ReadInput(path, settings.limits, timings);
-        built = Build(input, settings.limits, timings);
+        // The layout's warnings where a picture is drawn: not of XAML.
+        const bool layout_warnings = !settings.quiet && settings.picture.format->kind != document::OutputKind::kXaml;
+        built = Build(input, settings.limits, timings,
+                      BuildOptions{settings.fit, settings.picture.width, settings.picture.height, layout_warnings});
         input.text = std::string();  // let go of the text before drawing
     }
     PrintWarnings(built, settings, messages);
@@ -58,6 +62,12 @@ void Process(const std::string& path, const std::string& output, const RunSettin
     }
     built = Built();
     Mark(timings, "releasing the tree");
+}
+
+// One input from reading to writing.
+void Process(const std::string& path, const std::string& output, const RunSettings& settings, Timings* timings,
+             std::string& messages) {
+    ProcessInput(ReadInput(path, settings.limits, timings), output, settings, timings, messages);
 }
 
 // The fault of a run as the one line that reports it.
@@ -97,6 +107,17 @@ void RenderOne(const std::string& input, const std::string& output, const RunSet
     }
     std::fputs(warnings.c_str(), stderr);
     if (timings) timings->MarkTotal();
+}
+
+void RenderText(Input input, const std::string& output, const RunSettings& settings) {
+    std::string warnings;
+    try {
+        ProcessInput(std::move(input), output, settings, nullptr, warnings);
+    } catch (...) {
+        std::fputs(warnings.c_str(), stderr);
+        throw;
+    }
+    std::fputs(warnings.c_str(), stderr);
 }
 
 int RunMany(const std::vector<std::string>& inputs, const std::filesystem::path& folder, unsigned jobs,

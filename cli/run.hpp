@@ -8,6 +8,8 @@
 #include <plotwick/document/limits.hpp>
 #include <plotwick/document/output.hpp>
 
+#include <cli/input.hpp>
+
 // What `render` and `check` do with each input: read it, build its tree, draw it, and write the
 // picture (render) or nothing (check). Several inputs are done side by side on a few threads,
 // each failure reported and the others still done.
@@ -17,6 +19,7 @@ struct RunSettings {
     document::PictureOptions picture;  // the format set: the one drawn
     document::Limits limits;
     bool quiet = false;    // no warnings on standard error
+    bool fit = false;      // fit each document to the picture, as "Fit": true would
     bool timings = false;  // each stage's time and memory on standard error
     double started_cpu_ms = 0;  // the CPU time the process had used when main began
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // when main began
@@ -24,6 +27,8 @@ struct RunSettings {
 
 // One input drawn into one output ("-": standard output); every fault thrown, as one line.
 void RenderOne(const std::string& input, const std::string& output, const RunSettings& settings);
+// The same for a document the command has in hand (plotwick plot's).
+void RenderText(Input input, const std::string& output, const RunSettings& settings);
 
 // Each input drawn into `folder` (made if missing) as its stem with the format's extension,
 // `jobs` at a time; check (`folder` empty) draws and writes nothing, and says "NAME: ok" for each

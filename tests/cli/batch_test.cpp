@@ -43,9 +43,11 @@ protected:
             inputs_.push_back(name);
         }
     }
+    // Quiet: the line charts' default axes show their captions cut, which is not the point here.
     std::vector<std::string> Render(std::vector<std::string> inputs, const std::vector<std::string>& options) {
         inputs.insert(inputs.begin(), "render");
         inputs.insert(inputs.end(), options.begin(), options.end());
+        inputs.push_back("--quiet");
         return inputs;
     }
     TempDir dir_;

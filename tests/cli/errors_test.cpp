@@ -134,7 +134,7 @@ TEST(ErrorsTest, BadUsageExitsWithTwo) {
          "plotwick: --height: expected a number of pixels above 0 and at most 16384, found \"nan\""},
         {{"render", "good.json", "-o", "x.png", "--scale", "1e300"}, "plotwick: --scale: expected a number above 0 and at most 16384, found \"1e300\""},
         {{"check", "good.json", "--width", "16385"}, "plotwick: --width: expected a number of pixels above 0 and at most 16384, found \"16385\""},
-        {{"rendr", "good.json", "-o", "x.png"}, "plotwick: unknown subcommand \"rendr\": expected render, xaml, check, schema or serve"},
+        {{"rendr", "good.json", "-o", "x.png"}, "plotwick: unknown subcommand \"rendr\": expected render, xaml, check, plot, schema or serve"},
     };
     TempDir dir;
     dir.Write("good.json", R"({"Chart": "CChartPie", "Slices": {"Items": [{"Percent": 100}]}})");
@@ -194,8 +194,9 @@ TEST(ErrorsTest, CheckRefusesWhatRenderRefuses) {
 // failing the run; --quiet leaves them out.
 TEST(ErrorsTest, WarningsAreLinesOnStandardErrorThatNeverFailARun) {
     TempDir dir;
+    // An axis whose captions have room: the loader's warning is the only one.
     dir.Write("doc.json", R"({"Chart": "CChartSingleBar", "DataBorders": {"border_Right": {"Color": 255}},
-        "BarAxis": {"Bars": {"Items": [{"Value": 3}]}}})");
+        "ValueAxis": {"MagnitudePx": 200, "Steps": 5}, "BarAxis": {"Bars": {"Items": [{"Value": 3}]}}})");
     const std::string warning =
         "doc.json: /DataBorders/border_Right/Color: warning: has no effect on a bar chart (the bar chart draws every side in "
         "the colour of border_Left)\n";
