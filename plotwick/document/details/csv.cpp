@@ -147,16 +147,19 @@ CsvFile CsvFile::Open(const DataFile& file, const CsvLimits& limits) {
     if (file.Size() > limits.file_bytes) throw CsvError(file.Name() + ": the file is larger than " + MiB(limits.file_bytes));
     const auto size = static_cast<std::size_t>(file.Size());
     // Room for the file, its sentinel and padding: anonymous pages, the file mapped over their
-    // start. The bytes after the file are then the zero tail of its last page or anonymous pages,
-    // all private, so the sentinel can be written there.
+    // start, read only. Mapped for writing, every page would be copied as it is read in; only the
+    // last page, where the sentinel goes when the file does not end on a page, is made writable,
+    // so that one page is copied. The bytes after the file are its last page's zero tail or
+    // anonymous pages.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t length = ((size + kPadding) / page + 1) * page;
     void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno));
     Bytes bytes(static_cast<char*>(base), length);
-    if (size > 0 && ::mmap(base, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE,
-                           file.Descriptor(), 0) == MAP_FAILED)
-        throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno));
+    const auto fail = [&] { throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno)); };
+    if (size > 0 && ::mmap(base, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, file.Descriptor(), 0) == MAP_FAILED)
+        fail();
+    if (size % page != 0 && ::mprotect(static_cast<char*>(base) + size / page * page, page, PROT_READ | PROT_WRITE) != 0) fail();
     return CsvFile(std::move(bytes), size, file.Name(), limits);
 }
 
