@@ -36,6 +36,11 @@ std::string ParseRenderParameters(const std::vector<std::pair<std::string, std::
             } else if (name == "background") {
                 document::ParseBackground(value, name);
                 parameters.background = value;
+            } else if (name == "fit") {
+                // As the command's --fit: the chart fitted to the picture even without a "Fit" member.
+                if (value == "true" || value == "1") parameters.fit = "true";
+                else if (value == "false" || value == "0") parameters.fit.clear();
+                else return "fit: expected true or false, found \"" + value.substr(0, 40) + "\"";
             }
         }
     } catch (const document::OptionError& error) {
@@ -79,6 +84,9 @@ RenderAnswer RenderDocument(std::string_view text, const RenderParameters& param
     try {
         document::LoadOptions load;
         load.data = data.source;
+        load.fit = !parameters.fit.empty();
+        load.width = parameters.width;
+        load.height = parameters.height;
         if (text.size() > load.limits.document_bytes)
             return ErrorAnswer(413, "the document is larger than " + std::to_string(load.limits.document_bytes >> 20) +
                                         " MiB");
@@ -86,8 +94,9 @@ RenderAnswer RenderDocument(std::string_view text, const RenderParameters& param
         const markup::ElementPtr tree = chart.Markup();
         document::PictureOptions picture;
         picture.format = document::FindOutputFormat(parameters.format);
-        picture.width = parameters.width;
-        picture.height = parameters.height;
+        // The slot asked for, else the size the document's "Fit" chose, else the chart's own.
+        picture.width = parameters.width ? parameters.width : chart.PictureWidth();
+        picture.height = parameters.height ? parameters.height : chart.PictureHeight();
         picture.scale = parameters.scale;
         picture.background = document::ParseBackground(parameters.background, "background");
         render::RenderOptions options = document::RenderOptionsOf(picture, chart.Title(), chart.Summary(tree.get()));

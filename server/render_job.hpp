@@ -21,7 +21,7 @@ struct RenderParameters {
     std::optional<double> width, height;
     double scale = 1;
     std::string background;  // "#RRGGBB", "#AARRGGBB", "transparent" or empty
-    std::string fit;
+    std::string fit;  // "true": fitted to the picture as if the document said "Fit": true
 };
 
 // The parameters named in a query (format, width, height, scale, background, fit); other names

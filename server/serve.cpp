@@ -300,12 +300,12 @@ private:
                     return Respond(JsonError(http::status::bad_request, "doc64: not base64url"));
                 }
             } else if (name == "format" || name == "width" || name == "height" || name == "scale" ||
-                       name == "background") {
+                       name == "background" || name == "fit") {
                 picture.emplace_back(name, value);
             } else {
                 return Respond(JsonError(http::status::bad_request,
                                          "unknown parameter \"" + name.substr(0, 40) +
-                                             "\": expected doc, doc64, format, width, height, scale or background"));
+                                             "\": expected doc, doc64, format, width, height, scale, background or fit"));
             }
         }
         if (!document)

@@ -146,6 +146,7 @@ TEST_F(Endpoints, BadRequestsAreJsonErrorsWithTheirStatusAndPlace) {
         {"negative scale", http::verb::post, "/render?scale=-1", std::string(kPie), 400, "scale: expected", ""},
         {"bad background", http::verb::post, "/render?background=red", std::string(kPie), 400, "background: expected", ""},
         {"unknown parameter", http::verb::post, "/render?withd=3", std::string(kPie), 400, "unknown parameter \"withd\"", ""},
+        {"bad fit", http::verb::post, "/render?fit=maybe", std::string(kPie), 400, "fit: expected true or false", ""},
         {"parameter twice", http::verb::post, "/render?format=png&format=svg", std::string(kPie), 400,
          "format: given more than once", ""},
         {"no such resource", http::verb::get, "/nothing-here", "", 404, "no such resource", ""},
@@ -189,6 +190,24 @@ TEST_F(Endpoints, EntityTagsAnswerNotModifiedAndChangeWithTheParameters) {
     EXPECT_NE(client.Post("/render?format=png", std::string(kPie)).Header("etag"), tag);
     EXPECT_NE(client.Post("/render?format=svg&width=500", std::string(kPie)).Header("etag"), tag);
     EXPECT_NE(client.Post("/render?format=svg", std::string(kPie) + " ").Header("etag"), tag);
+}
+
+TEST_F(Endpoints, FitDrawsTheChartFittedToThePictureAsTheCommandsFitDoes) {
+    // Three points far inside the default axes of 0 to 100: fitting chooses other axes.
+    const std::string line = R"({"Chart": "CChartLine", "Series": {"Items": [{"DataPoints": [[1, 2], [2, 3], [3, 2.5]]}]}})";
+    Client client(Port());
+    const Response plain = client.Post("/render?format=svg&width=640&height=400", line);
+    const Response fitted = client.Post("/render?format=svg&width=640&height=400&fit=true", line);
+    const Response not_fitted = client.Post("/render?format=svg&width=640&height=400&fit=false", line);
+    ASSERT_EQ(plain.status, 200) << plain.body;
+    ASSERT_EQ(fitted.status, 200) << fitted.body;
+    EXPECT_NE(fitted.body, plain.body);
+    EXPECT_NE(fitted.Header("etag"), plain.Header("etag"));
+    EXPECT_EQ(not_fitted.body, plain.body);
+    EXPECT_EQ(not_fitted.Header("etag"), plain.Header("etag"));
+    // The same as the document's own "Fit" member.
+    const std::string with_member = line.substr(0, line.size() - 1) + R"(, "Fit": true})";
+    EXPECT_EQ(client.Post("/render?format=svg&width=640&height=400", with_member).body, fitted.body);
 }
 
 TEST_F(Endpoints, HeadAnswersTheLengthWithoutTheBody) {

@@ -34,6 +34,7 @@ function parameters(format) {
   if (scale !== "" && scale !== "1") query.set("scale", scale);
   const background = $("background").value.trim();
   if (background !== "") query.set("background", background);
+  if ($("fit").checked) query.set("fit", "true");
   return query;
 }
 
@@ -225,7 +226,7 @@ async function start() {
     parent: $("editor"),
   });
   menu.addEventListener("change", () => loadExample(Number(menu.value)));
-  for (const id of ["width", "height", "scale", "background"]) $(id).addEventListener("input", () => schedule());
+  for (const id of ["width", "height", "scale", "background", "fit"]) $(id).addEventListener("input", () => schedule());
   $("format").addEventListener("change", () => updateImageUrl(view.state.doc.toString()));
   $("download").addEventListener("click", download);
   $("copy-url").addEventListener("click", copyUrl);
