@@ -160,19 +160,20 @@ void Coerce(const Element& element, const details::PropertyInfo& property, Value
 
 }  // namespace
 
+std::string ElementCollection::Where() const {
+    return QualifiedName(*owner_, name_);
+}
+
 void ElementCollection::Add(ElementPtr element) {
-    if (!element) throw MarkupError(std::string(owner_) + "." + std::string(name_) + ": cannot add no element");
+    if (!element) throw MarkupError(Where() + ": cannot add no element");
     const bool fits = accepts_ ? element->Type().id == accepts_->id : element->Type().is_ui_element;
-    if (!fits)
-        throw MarkupError(std::string(owner_) + "." + std::string(name_) + " cannot hold a " +
-                          std::string(element->TypeName()));
+    if (!fits) throw MarkupError(Where() + " cannot hold a " + std::string(element->TypeName()));
+    if (element.get() == owner_) throw MarkupError(Where() + ": an element cannot hold itself");
     items_.push_back(std::move(element));
 }
 
 const ElementPtr& ElementCollection::Item(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw MarkupError(std::string(owner_) + "." + std::string(name_) + ": no item at position " +
-                          std::to_string(index));
+    if (index < 0 || index >= Count()) throw MarkupError(Where() + ": no item at position " + std::to_string(index));
     return items_[static_cast<size_t>(index)];
 }
 
@@ -214,6 +215,8 @@ void Element::Set(std::string_view name, Value value) {
 
 void Element::Set(const details::PropertyInfo& property, Value value) {
     Coerce(*this, property, value);
+    if (property.kind == ValueKind::Content && std::get<ElementPtr>(value).get() == this)
+        throw MarkupError(QualifiedName(*this, property.name) + ": an element cannot hold itself");
     for (Property& p : properties_) {
         if (p.info == &property) {
             p.value = std::move(value);
@@ -326,18 +329,22 @@ ElementCollection& Element::Collection(std::string_view name) {
     const std::string_view canonical = details::CollectionName(kind);
     for (auto& collection : collections_)
         if (collection->Name() == canonical) return *collection;
-    collections_.push_back(std::unique_ptr<ElementCollection>(new ElementCollection(canonical, TypeName(), accepts)));
+    collections_.push_back(std::unique_ptr<ElementCollection>(new ElementCollection(canonical, *this, accepts)));
     return *collections_.back();
 }
 
 ElementPtr Element::FindName(std::string_view name) {
     // An explicit stack in tree order, with each element's depth: trees can be deep enough that
-    // recursion would be a risk, and a tree that holds itself must end the search too.
+    // recursion would be a risk, and a tree that holds itself, or holds elements in many places,
+    // must end the search too.
     std::vector<std::pair<ElementPtr, int>> pending{{shared_from_this(), 1}};
+    size_t visited = 0;
     while (!pending.empty()) {
         auto [element, depth] = std::move(pending.back());
         pending.pop_back();
         if (depth > kMaxDepth) throw MarkupError("FindName: elements nested deeper than " + std::to_string(kMaxDepth));
+        if (++visited > kMaxWalkedElements)
+            throw MarkupError("FindName: more than " + std::to_string(kMaxWalkedElements) + " elements");
         if (auto* own = As<std::string>(element->Find(details::PropertyId::Name)); own && *own == name) return element;
         const size_t first_child = pending.size();
         for (const Property& p : element->properties_)

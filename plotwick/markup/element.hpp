@@ -23,7 +23,8 @@ enum class RoutedEvent : uint8_t { MouseEnter, MouseLeave };
 // An ordered list of elements owned by a panel or grid: Children, ColumnDefinitions, RowDefinitions.
 class PLOTWICK_API ElementCollection {
 public:
-    // Appends the element; a definitions list takes only definitions of its own kind.
+    // Appends the element; a definitions list takes only definitions of its own kind, and no
+    // element is added to its own Children (see Element on trees that hold themselves).
     void Add(ElementPtr element);
     int32_t Count() const noexcept { return static_cast<int32_t>(items_.size()); }
     // The element at a 0-based position.
@@ -35,15 +36,23 @@ public:
 
 private:
     friend class Element;
-    ElementCollection(std::string_view name, std::string_view owner, const details::TypeInfo* accepts)
-        : name_(name), owner_(owner), accepts_(accepts) {}
-    std::string_view name_, owner_;
+    ElementCollection(std::string_view name, const Element& owner, const details::TypeInfo* accepts)
+        : name_(name), owner_(&owner), accepts_(accepts) {}
+    std::string Where() const;  // "Grid.Children", for messages
+    std::string_view name_;
+    const Element* owner_;
     const details::TypeInfo* accepts_;  // nullptr: any UI element
     std::vector<ElementPtr> items_;
 };
 
 // An element of the markup tree: a type, properties set by member name in the order they were
 // first set, its collections and the names of its routed-event handlers.
+//
+// An element owns what it holds, and one element may be held in several places. A host must not
+// make an element its own descendant: such a tree is never freed, as its elements keep each other
+// alive, and every walk of it stops at the nesting bound with an error. The kit refuses an element
+// put into itself; a longer cycle it does not look for, as that would walk the added subtree at
+// every Add and Set, and trees are built from the leaves up.
 class PLOTWICK_API Element : public std::enable_shared_from_this<Element> {
 public:
     // A set property: what the type says of it, and its value.
@@ -64,8 +73,9 @@ public:
     // with it by identity instead of comparing names.
     static const details::TypeInfo* FindType(std::string_view type_name);
 
-    // Puts a property by member name ("Width", "Grid.Row"); an unknown name or a value of the
-    // wrong kind raises MarkupError. A property set again keeps its place and takes the new value.
+    // Puts a property by member name ("Width", "Grid.Row"); an unknown name, a value of the wrong
+    // kind or the element as its own content raises MarkupError. A property set again keeps its
+    // place and takes the new value.
     void Set(std::string_view name, Value value);
     // Like Set, for a property already looked up.
     void Set(const details::PropertyInfo& property, Value value);

@@ -11,6 +11,10 @@ namespace plotwick::markup {
 inline constexpr std::size_t kMaxXamlBytes = std::size_t{128} << 20;
 // Elements that one Parse builds.
 inline constexpr std::size_t kMaxParsedElements = std::size_t{1} << 20;
+// Elements that one walk of a tree visits (ToXaml, FindName, the renderer's layout), an element
+// held in several places counted at each: 41 elements, each held twice by the one before, are
+// 2^40 to walk. As many as Parse builds, so that whatever ToXaml writes, Parse reads.
+inline constexpr std::size_t kMaxWalkedElements = kMaxParsedElements;
 // Nesting of elements, the root at depth 1: in Parse and in ToXaml, whose walks recurse.
 inline constexpr int kMaxDepth = 256;
 // Bytes of one text value (TextBlock.Text, a Name, a FontFamily).

@@ -33,7 +33,7 @@ public:
         out_ += element.TypeName();
         if (root) {
             Attribute("xmlns", kPresentationNamespace);
-            if (HasNullBrush(element)) Attribute("xmlns:x", kXamlNamespace);
+            if (Survey(element)) Attribute("xmlns:x", kXamlNamespace);
         }
         const Element* content = nullptr;
         for (const Element::Property& p : element.Properties()) {
@@ -99,27 +99,35 @@ private:
         out_ += '"';
     }
 
-    // Whether any element of the tree puts a property to no brush. A walk with its own stack that
-    // stops at the depth WriteElement allows, so that a tree holding itself ends too.
-    static bool HasNullBrush(const Element& root) {
+    // Whether any element of the tree puts a property to no brush. The walk, with its own stack,
+    // goes through the whole tree within the nesting and element bounds before anything is
+    // written, so that a tree beyond them (one holding itself, or an element in 2^40 places)
+    // fails at once instead of after writing a million elements.
+    static bool Survey(const Element& root) {
         std::vector<std::pair<const Element*, int>> pending{{&root, 1}};
+        size_t visited = 0;
+        bool null_brush = false;
         while (!pending.empty()) {
             const auto [element, depth] = pending.back();
             pending.pop_back();
             if (depth > kMaxDepth) TooDeep();
+            if (++visited > kMaxWalkedElements) TooMany();
             for (const Element::Property& p : element->Properties()) {
-                if (p.info->kind == ValueKind::Brush && !std::get<ElementPtr>(p.value)) return true;
+                if (p.info->kind == ValueKind::Brush && !std::get<ElementPtr>(p.value)) null_brush = true;
                 if (p.info->kind == ValueKind::Content)
                     if (const auto& child = std::get<ElementPtr>(p.value)) pending.emplace_back(child.get(), depth + 1);
             }
             for (const auto& collection : element->Collections())
                 for (const ElementPtr& item : *collection) pending.emplace_back(item.get(), depth + 1);
         }
-        return false;
+        return null_brush;
     }
 
     [[noreturn]] static void TooDeep() {
         throw MarkupError("ToXaml: elements nested deeper than " + std::to_string(kMaxDepth));
+    }
+    [[noreturn]] static void TooMany() {
+        throw MarkupError("ToXaml: more than " + std::to_string(kMaxWalkedElements) + " elements");
     }
 
     // Shortest round-trip digits, in the layout .NET writes doubles in: plain digits from 1e-5 up

@@ -25,6 +25,27 @@ std::string NestedBorders(std::size_t count) {
     return Repeated("<Border>", count) + Repeated("</Border>", count);
 }
 
+// `levels` Grids, each holding the next twice: one walk of it meets 2^levels - 1 elements.
+ElementPtr DoublingGrids(int levels) {
+    ElementPtr root = GetMarkupContext().Create("Grid");
+    ElementPtr last = root;
+    for (int i = 1; i < levels; ++i) {
+        ElementPtr child = GetMarkupContext().Create("Grid");
+        last->Children().Add(child);
+        last->Children().Add(child);
+        last = child;
+    }
+    return root;
+}
+
+// A Canvas holding one Line `count` times.
+ElementPtr CanvasOfLines(std::size_t count) {
+    ElementPtr canvas = GetMarkupContext().Create("Canvas");
+    const ElementPtr line = GetMarkupContext().Create("Line");
+    for (std::size_t i = 0; i < count; ++i) canvas->Children().Add(line);
+    return canvas;
+}
+
 ElementPtr BuiltNestedBorders(int count) {
     ElementPtr root = GetMarkupContext().Create("Border");
     ElementPtr inner = root;
@@ -94,6 +115,12 @@ TEST(Limits, EachLimitGivesItsErrorOnEverySurface) {
          "ToXaml: elements nested deeper than 256", kNoOffset},
         {"searched nesting", [&] { BuiltNestedBorders(kMaxDepth + 1)->FindName("none"); }, false,
          "FindName: elements nested deeper than 256", kNoOffset},
+        {"written elements", [&] { ToXaml(DoublingGrids(41)); }, false, "ToXaml: more than 1048576 elements",
+         kNoOffset},
+        {"written elements, one too many", [&] { ToXaml(CanvasOfLines(kMaxWalkedElements)); }, false,
+         "ToXaml: more than 1048576 elements", kNoOffset},
+        {"searched elements", [&] { DoublingGrids(41)->FindName("none"); }, false,
+         "FindName: more than 1048576 elements", kNoOffset},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +143,11 @@ TEST(Limits, WhatReachesALimitStillWorks) {
     const std::string deepest = NestedBorders(kMaxDepth);
     EXPECT_EQ(ToXaml(context.Parse(ToXaml(context.Parse(deepest)))), ToXaml(context.Parse(deepest)));
     EXPECT_EQ(BuiltNestedBorders(kMaxDepth)->FindName("none"), nullptr);
+
+    // The most elements ToXaml writes, Parse reads back.
+    const std::string most = ToXaml(CanvasOfLines(kMaxWalkedElements - 1));
+    EXPECT_EQ(ToXaml(context.Parse(most)), most);
+    EXPECT_EQ(CanvasOfLines(kMaxWalkedElements - 1)->FindName("none"), nullptr);
 
     const std::string longest(kMaxTextBytes, 'x');
     EXPECT_EQ(context.Parse("<TextBlock Text='" + longest + "' />")->GetText("Text"), longest);
@@ -156,11 +188,53 @@ TEST(Limits, AMillionPointPolylineParsesAndWritesBack) {
 TEST(Limits, RunawayNestingEndsInAnError) {
     EXPECT_THROW(GetMarkupContext().Parse(NestedBorders(200'000)), ParseError);
 
-    const ElementPtr border = GetMarkupContext().Create("Border");
-    border->Set("Child", border);
-    EXPECT_THROW(ToXaml(border), MarkupError);
-    EXPECT_THROW(border->FindName("none"), MarkupError);
-    border->Clear("Child");  // ends the ownership cycle
+    const ElementPtr outer = GetMarkupContext().Create("Border");
+    const ElementPtr inner = GetMarkupContext().Create("Border");
+    outer->Set("Child", inner);
+    inner->Set("Child", outer);
+    EXPECT_THROW(ToXaml(outer), MarkupError);
+    EXPECT_THROW(outer->FindName("none"), MarkupError);
+    inner->Clear("Child");  // ends the ownership cycle
+}
+
+// An element put into itself would never be freed: the kit refuses it. Held in several places
+// of a tree, an element is written in each.
+TEST(Limits, AnElementCannotHoldItself) {
+    const MarkupContext& context = GetMarkupContext();
+    const ElementPtr border = context.Create("Border");
+    const ElementPtr grid = context.Create("Grid");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"content", [&] { border->Set("Child", border); }, "Border.Child: an element cannot hold itself"},
+        {"children", [&] { grid->Children().Add(grid); }, "Grid.Children: an element cannot hold itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const MarkupError& e) {
+            EXPECT_EQ(e.what(), std::string(c.message));
+        }
+    }
+    EXPECT_FALSE(border->Has("Child"));
+    EXPECT_EQ(grid->Children().Count(), 0);
+
+    const ElementPtr line = context.Create("Line");
+    grid->Children().Add(line);
+    grid->Children().Add(line);
+    border->Set("Child", grid);
+    EXPECT_EQ(ToXaml(border),
+              "<Border xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\">\n"
+              "  <Grid>\n"
+              "    <Line />\n"
+              "    <Line />\n"
+              "  </Grid>\n"
+              "</Border>\n");
 }
 
 }  // namespace

@@ -156,6 +156,28 @@ TEST(LayoutErrors, DeepTreesAreRefusedBeforeTheStackIs) {
     EXPECT_NE(ErrorOf(*Chain(1000)), "");
 }
 
+// 41 Grids, each holding the next twice: 2^41 - 1 places, refused before a box is made instead
+// of laid out for ever.
+TEST(LayoutErrors, ATreeOfSharedElementsIsRefusedAtTheWalkBound) {
+    auto root = Create("Grid");
+    auto last = root;
+    for (int i = 1; i < 41; ++i) {
+        auto child = Create("Grid");
+        last->Children().Add(child);
+        last->Children().Add(child);
+        last = child;
+    }
+    EXPECT_EQ(ErrorOf(*root),
+              "Grid: the tree has more than 1048576 elements (an element held in several places counts in each)");
+
+    // Held in a few places, an element is laid out in each.
+    auto panel = Create("StackPanel");
+    auto box = Create("Border");
+    box->Set("Height", 10.0);
+    for (int i = 0; i < 3; ++i) panel->Children().Add(box);
+    EXPECT_EQ(LayOut(*panel, 100, -1).bounds.Height, 30);
+}
+
 TEST(LayoutErrors, ATreeHoldingItselfIsRefused) {
     auto outer = Create("Border");
     auto inner = Create("Border");

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <utility>  // std::pair
 #include <variant>
+#include <vector>
 
 #include <plotwick/markup/details/types.hpp>
+#include <plotwick/markup/limits.hpp>
 #include <plotwick/render/details/layout_box.hpp>
 #include <plotwick/render/render.hpp>
 
@@ -74,7 +77,8 @@ public:
     Builder(BoxStore& boxes, TextMeasurer& measurer, bool rounding)
         : boxes_(boxes), measurer_(measurer), rounding_(rounding) {}
 
-    // The boxes of the element and its descendants; the recursion is bounded by kMaxDepth.
+    // The boxes of the element and its descendants; the recursion is bounded by kMaxDepth, and
+    // CheckElementCount has bounded the boxes.
     Box* Build(const markup::Element& element, const Box* parent, int32_t index, int32_t depth) {
         Box* box = MakeBox(boxes_, element, parent, index, measurer_, rounding_);
         int32_t child_index = 0;
@@ -103,6 +107,33 @@ private:
     bool rounding_;
 };
 
+// The kit's bound on the elements of one walk, an element held in several places counted in
+// each, checked before any box is made: 41 elements each held twice by the one before would be
+// 2^40 boxes, and a million of them some 800 MB. Deeper than kMaxDepth it does not look: Build
+// refuses that, naming the place.
+void CheckElementCount(const markup::Element& root) {
+    std::vector<std::pair<const markup::Element*, int32_t>> pending{{&root, 1}};
+    std::size_t visited = 0;
+    while (!pending.empty()) {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        if (++visited > markup::kMaxWalkedElements)
+            throw RenderError(std::string(root.TypeName()) + ": the tree has more than " +
+                              std::to_string(markup::kMaxWalkedElements) +
+                              " elements (an element held in several places counts in each)");
+        if (depth >= kMaxDepth) continue;
+        const markup::details::PropertyInfo* content = element->Type().content;
+        if (content && content->kind == markup::details::ValueKind::Content)
+            for (const markup::Element::Property& p : element->Properties())
+                if (p.info->kind == markup::details::ValueKind::Content)
+                    if (const auto* child = std::get_if<markup::ElementPtr>(&p.value); child && *child)
+                        pending.emplace_back(child->get(), depth + 1);
+        for (const auto& collection : element->Collections())
+            if (collection->Name() == "Children")
+                for (const markup::ElementPtr& child : *collection) pending.emplace_back(child.get(), depth + 1);
+    }
+}
+
 LayoutNode ToNode(Box& box, Point2 parent_origin) {
     const Point2 origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
     LayoutNode node;
@@ -129,6 +160,7 @@ double SlotSide(const std::optional<double>& side, const char* name) {
 LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer,
                       Size* slot) {
     const Size available{SlotSide(options.width, "width"), SlotSide(options.height, "height")};
+    CheckElementCount(root);
     BoxStore boxes;
     Box* box = Builder(boxes, measurer, options.rounding).Build(root, nullptr, 0, 1);
     const Size desired = box->Measure(available);
