@@ -20,6 +20,7 @@ public:
         path_ = std::filesystem::temp_directory_path() / ("plotwick-load-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path_);
         std::ofstream(path_ / "prices.csv") << "day,close\n0,1\n1,abc\n";
+        std::ofstream(path_ / "badquote.csv") << "x,y\n\"1\"x,2\n";
     }
     ~DataFolder() { std::filesystem::remove_all(path_); }
     const std::filesystem::path& Path() const { return path_; }
@@ -65,6 +66,11 @@ TEST(LoadTest, ErrorsCarryWhereAndWhy) {
          ErrorKind::Data, "/Series/Items/0/DataPoints", 1, 61,
          "prices.csv: line 3, column 3: expected a number or an ISO 8601 date in column \"close\", found \"abc\"",
          "prices.csv: line 3, column 3: expected a number or an ISO 8601 date in column \"close\", found \"abc\""},
+        // A first row the reader cannot read once escaped the loader as the reader's own error.
+        {"{\"Chart\": \"CChartLine\", \"Series\": {\"Items\": [{\"DataPoints\": {\"Csv\": \"badquote.csv\", \"X\": 0, \"Y\": 1}}]}}",
+         ErrorKind::Data, "/Series/Items/0/DataPoints", 1, 61,
+         "badquote.csv: line 2, column 4: expected a comma or the end of the line after the closing quote",
+         "badquote.csv: line 2, column 4: expected a comma or the end of the line after the closing quote"},
     };
     const DataFolder folder;
     for (const Case& c : cases) {

@@ -435,9 +435,11 @@ void Applier::CheckPoints(const MemberInfo& member, JsonValue value) {
     if (value.IsArray()) {
         Count(Counted::Points, value.Size());
         std::size_t i = 0;
+        // A number is one already (the parser has read it); a string must be a date.
+        const auto coordinate = [](JsonValue c) { return c.IsNumber() || (c.IsString() && ParseOleDate(c.Text())); };
         for (const JsonValue point : value.Items()) {
             const bool pair = point.IsArray() && point.Size() == 2;
-            if (!pair || !Coordinate(*point.Items().begin()) || !Coordinate(*++point.Items().begin())) {
+            if (!pair || !coordinate(*point.Items().begin()) || !coordinate(*++point.Items().begin())) {
                 Step step(*this, i, point);
                 Fail("expected [x, y]: numbers or ISO 8601 dates");
             }
@@ -683,19 +685,19 @@ void Applier::DataPoints(CDataPoints& points, JsonValue value, const CsvSourceIn
     CsvFile& csv = SourceFile(value);
     const Columns columns = SourceColumns(csv, value);
     const std::size_t x_column = *columns.Find("X"), y_column = *columns.Find("Y");
-    // A column is of dates when its first cell is a date and not a number.
-    for (const auto& [axis, column] : {std::pair{0, x_column}, std::pair{1, y_column}}) {
-        const std::optional<std::string> first = csv.FirstCellText(column);
-        if (!first) continue;
-        std::string_view cell = *first;
-        while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
-        while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
-        double number = 0;
-        const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
-        const bool is_number = error == std::errc() && end == cell.data() + cell.size();
-        if (!is_number && ParseOleDate(cell)) facts_.dates[static_cast<std::size_t>(axis)] = true;
-    }
     try {
+        // A column is of dates when its first cell is a date and not a number.
+        for (const auto& [axis, column] : {std::pair{0, x_column}, std::pair{1, y_column}}) {
+            const std::optional<std::string> first = csv.FirstCellText(column);
+            if (!first) continue;
+            std::string_view cell = *first;
+            while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
+            while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
+            double number = 0;
+            const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
+            const bool is_number = error == std::errc() && end == cell.data() + cell.size();
+            if (!is_number && ParseOleDate(cell)) facts_.dates[static_cast<std::size_t>(axis)] = true;
+        }
         csv.WantNumbers(y_column);
         const std::span<const double> xs = csv.Numbers(x_column);
         const std::span<const double> ys = csv.Numbers(y_column);

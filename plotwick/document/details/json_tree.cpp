@@ -122,8 +122,10 @@ private:
     bool Number() {
         const uint32_t start = Start();
         const std::string_view text = tree_.text_;
+        // The parser has read the number: it runs over these bytes only.
+        const auto in_number = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
         std::size_t end = start;
-        while (end < text.size() && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos) ++end;
+        while (end < text.size() && in_number(text[end])) ++end;
         Add(Node{start, static_cast<uint32_t>(end - start), 0, Type::Number, false});
         return true;
     }
