@@ -1,11 +1,14 @@
-// Parsing and writing the largest fragments the charts make: a series polyline of many points.
+// Parsing and writing the largest fragments the charts make (a series polyline of many points),
+// and whole charts' XAML as the command reads it back.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <string>
 
+#include <plotwick/bar/chart_single_bar.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
+#include <plotwick/pie/chart_pie.hpp>
 
 namespace {
 
@@ -41,5 +44,31 @@ void WritePolyline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * points);
 }
 BENCHMARK(WritePolyline)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+std::string BarsXaml(int count) {
+    auto chart = plotwick::CChartSingleBar::Create();
+    for (int i = 0; i < count; ++i) {
+        auto bar = chart->BarAxis()->Bars()->Add();
+        bar->Value(static_cast<float>(i % 50 + 1));
+        bar->Caption(std::to_string(i));
+    }
+    return plotwick::markup::ToXaml(chart->Xaml()->ChartMarkup());
+}
+
+std::string PieXaml(int count) {
+    auto chart = plotwick::CChartPie::Create();
+    for (int i = 0; i < count; ++i) chart->Slices()->Add()->Degrees(360.0f / static_cast<float>(count));
+    return plotwick::markup::ToXaml(chart->Xaml()->ChartMarkup());
+}
+
+// A whole chart's XAML through Parse: elements, attributes and indentation, in bytes per second.
+void ParseChart(benchmark::State& state, std::string (*xaml)(int), int count) {
+    const std::string text = xaml(count);
+    auto& context = plotwick::markup::GetMarkupContext();
+    for (auto _ : state) benchmark::DoNotOptimize(context.Parse(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(ParseChart, bars_10000, BarsXaml, 10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseChart, pie_10000, PieXaml, 10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
