@@ -11,7 +11,8 @@
 #include <charconv>
 #include <cstring>    // std::memchr
 #include <exception>  // std::exception_ptr: errors carried across expat's C frames
-#include <random>     // std::random_device: the hash salt
+#include <limits>
+#include <random>  // std::random_device: the hash salt
 #include <string>
 #include <utility>  // std::exchange
 #include <vector>
@@ -155,6 +156,7 @@ public:
     FragmentParser& operator=(const FragmentParser&) = delete;
 
     ElementPtr Run() {
+        static_assert(kMaxXamlBytes <= static_cast<size_t>(std::numeric_limits<int>::max()), "XML_Parse takes an int");
         const XML_Status status = XML_Parse(parser_, xaml_.data(), static_cast<int>(xaml_.size()), XML_TRUE);
         if (error_) std::rethrow_exception(error_);
         if (status != XML_STATUS_OK) {
