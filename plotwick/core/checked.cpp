@@ -1,8 +1,8 @@
 #include <plotwick/core/checked.hpp>
 
-#include <cmath>
-#include <limits>
+#include <cmath>  // std::isinf, std::isfinite
 
+#include <plotwick/core/details/checked_inline.hpp>
 #include <plotwick/core/runtime_error.hpp>
 
 namespace plotwick {
@@ -14,9 +14,7 @@ int32_t CheckedAdd(int32_t a, int32_t b) {
 }
 
 int32_t CheckedSub(int32_t a, int32_t b) {
-    int32_t result;
-    if (__builtin_sub_overflow(a, b, &result)) Raise(RuntimeError::Overflow);
-    return result;
+    return details::CheckedSubInline(a, b);
 }
 
 int32_t CheckedMul(int32_t a, int32_t b) {
@@ -30,10 +28,7 @@ int32_t CheckedNeg(int32_t a) {
 }
 
 int32_t RoundToInt32(double value) {
-    const double rounded = std::nearbyint(value);  // the default rounding mode is to nearest, ties to even
-    // Both bounds are exact doubles; NaN fails both comparisons.
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(RuntimeError::Overflow);
-    return static_cast<int32_t>(rounded);
+    return details::RoundToInt32Inline(value);
 }
 
 float ToSingle(double value) {

@@ -53,10 +53,11 @@ void CDataPoints::Extend(std::span<const double> x, std::span<const double> y) {
     if (x.size() != y.size()) Raise(RuntimeError::InvalidProcedureCall);
     if (x.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) - values_.size())
         Raise(RuntimeError::Overflow);
-    const std::size_t first = values_.size();
-    values_.resize(first + x.size());
-    details::PointValue* out = values_.data() + first;
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = {x[i], y[i]};
+    // Room as push_back would grow it, so that many small Extends stay linear; the values are
+    // written once, not zeroed first.
+    const std::size_t needed = values_.size() + x.size();
+    if (needed > values_.capacity()) values_.reserve(std::max(needed, 2 * values_.capacity()));
+    for (std::size_t i = 0; i < x.size(); ++i) values_.push_back({x[i], y[i]});
 }
 
 std::size_t CDataPoints::CheckedPosition(int32_t p_OneBasedIndex) const {

@@ -40,12 +40,15 @@ TEST(Checked, RoundToInt32HalvesToEven) {
                           {-0.4, 0},
                           {2147483647.4, INT32_MAX},
                           {-2147483648.4, INT32_MIN},
-                          {2147483646.5, 2147483646}};
+                          {-2147483648.5, INT32_MIN},
+                          {2147483646.5, 2147483646},
+                          {0.49999999999999994, 0},
+                          {-0.0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(RoundToInt32(c.value), c.rounded);
     }
-    for (const double bad : {2147483647.5, -2147483648.6, 1e300, std::numeric_limits<double>::infinity(),
+    for (const double bad : {2147483647.5, -2147483648.6, 2147483648.0 * 1048576, 0x1p51, -0x1p51, 1e300, std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(ErrorNumber([&] { RoundToInt32(bad); }), 6);

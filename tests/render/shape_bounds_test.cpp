@@ -1,7 +1,9 @@
 // The outline bounds of long polylines, checked against cairo's own stroke extents.
 #include <cairo.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,27 +44,62 @@ std::vector<markup::Point> Walk(std::size_t count, unsigned seed) {
     return points;
 }
 
+// A series as a line chart draws it: whole pixels, eight points a column, up and down within a
+// column and straight across to the next, and a range that the walk meets again and again, so
+// that corners near the extent's edges lie among long stretches far from them. Repeated points,
+// reversals and right angles only: turns within the miter limit, as above.
+std::vector<markup::Point> ChartSeries(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> step(-3, 3);
+    std::vector<markup::Point> points;
+    int y = 20;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % 8 != 0) y = std::clamp(y + step(random), 0, 40);
+        points.push_back({static_cast<double>(i / 8), static_cast<double>(y)});
+    }
+    return points;
+}
+
 // Regression: the bounds of only the corners near the extent's edges, taken for speed, must be
 // the bounds of every corner.
 TEST(ShapeBounds, LongPolylinesMatchCairosStrokeExtents) {
-    for (const double pen : {1.0, 3.0, 8.0}) {
-        for (const unsigned seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE(testing::Message() << "pen " << pen << ", seed " << seed);
-            const std::vector<markup::Point> points = Walk(20000, seed);
-            const std::optional<Rect> ours = StrokedBounds(points, false, pen);
-            const Rect cairo = CairoStrokeExtents(points, pen);
-            ASSERT_TRUE(ours);
-            // cairo works in fixed point of 1/256 px and strokes within its tolerance of 0.1 px.
-            EXPECT_NEAR(ours->X, cairo.X, 0.02);
-            EXPECT_NEAR(ours->Y, cairo.Y, 0.02);
-            EXPECT_NEAR(ours->Width, cairo.Width, 0.04);
-            EXPECT_NEAR(ours->Height, cairo.Height, 0.04);
-            // One figure given as points or as a flattened figure is the same outline.
-            const FlatFigure figure{points, false};
-            EXPECT_EQ(StrokedBounds(std::span(&figure, 1), pen), ours);
+    using Points = std::vector<markup::Point> (*)(std::size_t, unsigned);
+    for (const auto& [name, make] : {std::pair<const char*, Points>{"walk", Walk}, {"chart series", ChartSeries}}) {
+        for (const double pen : {1.0, 3.0, 8.0}) {
+            for (const unsigned seed : {1u, 2u, 3u}) {
+                SCOPED_TRACE(testing::Message() << name << ", pen " << pen << ", seed " << seed);
+                const std::vector<markup::Point> points = make(20000, seed);
+                const std::optional<Rect> ours = StrokedBounds(points, false, pen);
+                const Rect cairo = CairoStrokeExtents(points, pen);
+                ASSERT_TRUE(ours);
+                // cairo works in fixed point of 1/256 px and strokes within its tolerance of 0.1 px.
+                EXPECT_NEAR(ours->X, cairo.X, 0.02);
+                EXPECT_NEAR(ours->Y, cairo.Y, 0.02);
+                EXPECT_NEAR(ours->Width, cairo.Width, 0.04);
+                EXPECT_NEAR(ours->Height, cairo.Height, 0.04);
+                // One figure given as points or as a flattened figure is the same outline.
+                const FlatFigure figure{points, false};
+                EXPECT_EQ(StrokedBounds(std::span(&figure, 1), pen), ours);
+            }
         }
     }
 }
 
+// Regression: a long line is read in blocks, and a block far from the edges is passed over; a
+// single corner that sets the bounds counts wherever it lies, at a block's start, end or inside.
+// The line runs level halfway down, far from every edge, but for one tip up to the top.
+TEST(ShapeBounds, OneTipSetsTheBoundsWhereverItLies) {
+    for (std::size_t tip = 1; tip < 60; ++tip) {
+        SCOPED_TRACE(tip);
+        std::vector<markup::Point> points;
+        for (std::size_t i = 0; i < 100; ++i)
+            points.push_back({20.0 * static_cast<double>(i), i == tip ? 0.0 : i == 99 ? 100.0 : 50.0});
+        const std::optional<Rect> ours = StrokedBounds(points, false, 1);
+        const Rect cairo = CairoStrokeExtents(points, 1);
+        ASSERT_TRUE(ours);
+        EXPECT_NEAR(ours->Y, cairo.Y, 0.02);
+        EXPECT_NEAR(ours->Height, cairo.Height, 0.04);
+    }
+}
 }  // namespace
 }  // namespace plotwick::render::details

@@ -43,15 +43,4 @@ AxisOffsets::AxisOffsets(const CAxis& axis) : min_value_(axis.MinValue()), pixel
     step_ = steps <= 0 || range_overflows_ ? 0 : range / steps;
 }
 
-int32_t AxisOffsets::operator()(double value) const {
-    if (range_overflows_) Raise(RuntimeError::Overflow);
-    const double distance = value - min_value_;
-    // Floating-point division raises as the object model's arithmetic does: 0 / 0 overflows,
-    // anything else over 0 divides by zero.
-    if (step_ == 0) Raise(distance == 0 ? RuntimeError::Overflow : RuntimeError::DivisionByZero);
-    const double steps = distance / step_;
-    if (!std::isfinite(steps)) Raise(RuntimeError::Overflow);
-    return RoundToInt32(steps * pixels_per_step_);
-}
-
 }  // namespace plotwick::details

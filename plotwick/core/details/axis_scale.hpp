@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cmath>  // std::isfinite
 #include <cstdint>
 
 #include <plotwick/core/axis.hpp>
+#include <plotwick/core/details/checked_inline.hpp>
+#include <plotwick/core/runtime_error.hpp>
 #include <plotwick/markup/limits.hpp>
 
 // The pixel grid of a numeric axis, shared by the line and bar charts so that ticks, captions,
@@ -25,7 +28,17 @@ int32_t ValueOffsetPx(const CAxis& axis, double value);
 class AxisOffsets {
 public:
     explicit AxisOffsets(const CAxis& axis);
-    int32_t operator()(double value) const;
+    // Inline: a series maps each of its points through it.
+    int32_t operator()(double value) const {
+        if (range_overflows_) Raise(RuntimeError::Overflow);
+        const double distance = value - min_value_;
+        // Floating-point division raises as the object model's arithmetic does: 0 / 0 overflows,
+        // anything else over 0 divides by zero.
+        if (step_ == 0) Raise(distance == 0 ? RuntimeError::Overflow : RuntimeError::DivisionByZero);
+        const double steps = distance / step_;
+        if (!std::isfinite(steps)) Raise(RuntimeError::Overflow);
+        return RoundToInt32Inline(steps * pixels_per_step_);
+    }
 
 private:
     double min_value_, step_ = 0;

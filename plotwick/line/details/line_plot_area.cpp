@@ -2,6 +2,7 @@
 
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
+#include <plotwick/core/details/checked_inline.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
 #include <plotwick/line/details/line_markup.hpp>
@@ -74,9 +75,14 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
         // As ValueToPixel for each point, the axes read once.
         const details::AxisOffsets x(*chart_->Axes[axis_X]), y(*chart_->Axes[axis_Y]);
         const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
-        points.reserve(values.size());
-        for (const details::PointValue& point : values)
-            points.push_back({static_cast<double>(x(point.X)), static_cast<double>(CheckedSub(height, y(point.Y)))});
+        // Written member by member into their places: a point put together first and then copied
+        // costs a stalled load of what was just stored.
+        points.resize(values.size());
+        markup::Point* out = points.data();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            out[i].X = x(values[i].X);
+            out[i].Y = CheckedSubInline(height, y(values[i].Y));
+        }
     }
     return details::SeriesPolyline(series->LineColor()->MarkupColorString(), series->LinePx(), std::move(points));
 }

@@ -35,6 +35,14 @@ void FlattenArc(const Point& from, const markup::PathSegment& segment, std::vect
     out.push_back(to);
 }
 
+// std::hypot, without its cost for the pieces of a series, which mostly run straight up, down or
+// across: hypot(x, 0) is |x| exactly.
+double Length(double dx, double dy) {
+    if (dx == 0) return std::fabs(dy);
+    if (dy == 0) return std::fabs(dx);
+    return std::hypot(dx, dy);
+}
+
 struct Extent {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     void Add(double x, double y) {
@@ -49,7 +57,7 @@ struct Extent {
 // point on the bisector where the miter is cut.
 void AddJoin(Extent& extent, const Point& at, double d1x, double d1y, double d2x, double d2y, double half) {
     double mx = -d1y + -d2y, my = d1x + d2x;  // sum of the left normals
-    const double length = std::hypot(mx, my);
+    const double length = Length(mx, my);
     if (length < 1e-12) return;  // a reversal: the flat ends already bound it
     mx /= length;
     my /= length;
@@ -108,58 +116,81 @@ namespace {
 // Widens the extent by one figure's outline. Every piece's sides lie within half the pen of its
 // ends, and every miter tip within the limit of its corner, so only points that near the edges
 // of the figure's own extent can move it: the pieces and joins at the others are skipped, which
-// keeps a polyline of a million points from costing a square root and a division per point.
+// keeps a polyline of a million points from costing a square root and a division per point. An
+// open figure's points are tested in blocks without a branch a point, and a block far from every
+// edge is passed over whole: a join lies at the end of a piece, and the pieces that follow such a
+// block start at one of its points, so no join there is near either.
 void AddOutline(Extent& extent, std::span<const Point> p, bool closed, double half) {
+    if (p.empty()) return;
     Extent plain;
     for (const Point& point : p) plain.Add(point.X, point.Y);
     extent.Add(plain.x0, plain.y0);
     extent.Add(plain.x1, plain.y1);
-    if (half <= 0 || p.empty()) return;
+    if (half <= 0) return;
     const double reach = kMiterLimit * half * 1.001;  // a little slack for rounding
+    const double left = plain.x0 + reach, right = plain.x1 - reach, top = plain.y0 + reach, bottom = plain.y1 - reach;
     const auto near = [&](const Point& v) {
-        return v.X < plain.x0 + reach || v.X > plain.x1 - reach || v.Y < plain.y0 + reach || v.Y > plain.y1 - reach;
+        return static_cast<bool>((v.X < left) | (v.X > right) | (v.Y < top) | (v.Y > bottom));
     };
 
-    // A piece of non-zero length with its direction; `near` when either end is.
+    // A piece of non-zero length whose end is near an edge, with its direction.
     struct Piece {
-        Point a, b;
         double dx = 0, dy = 0;
-        bool near = false;
+        bool near = false;  // false: a piece far from every edge, whose direction is not needed
     };
     const auto make = [&](const Point& a, const Point& b) {
-        Piece piece{a, b};
-        piece.near = near(a) || near(b);
-        if (piece.near) {
-            const double length = std::hypot(b.X - a.X, b.Y - a.Y);
-            piece.dx = (b.X - a.X) / length;
-            piece.dy = (b.Y - a.Y) / length;
-            const double nx = -piece.dy * half, ny = piece.dx * half;
-            extent.Add(a.X + nx, a.Y + ny);
-            extent.Add(a.X - nx, a.Y - ny);
-            extent.Add(b.X + nx, b.Y + ny);
-            extent.Add(b.X - nx, b.Y - ny);
-        }
+        Piece piece{0, 0, true};
+        const double length = Length(b.X - a.X, b.Y - a.Y);
+        piece.dx = (b.X - a.X) / length;
+        piece.dy = (b.Y - a.Y) / length;
+        const double nx = -piece.dy * half, ny = piece.dx * half;
+        extent.Add(a.X + nx, a.Y + ny);
+        extent.Add(a.X - nx, a.Y - ny);
+        extent.Add(b.X + nx, b.Y + ny);
+        extent.Add(b.X - nx, b.Y - ny);
         return piece;
     };
-    // The join where `first` ends and `second` starts, when that corner is near an edge.
-    const auto join = [&](const Piece& first, const Piece& second) {
-        if (first.near && second.near && near(first.b))
-            AddJoin(extent, first.b, first.dx, first.dy, second.dx, second.dy, half);
+    // The join at `at`, where `first` ends and `second` starts, when that corner is near an edge.
+    const auto join = [&](const Piece& first, const Piece& second, const Point& at, bool at_near) {
+        if (first.near && second.near && at_near) AddJoin(extent, at, first.dx, first.dy, second.dx, second.dy, half);
+    };
+    constexpr std::size_t kBlock = 16;  // pieces
+    const auto block_is_far = [&](std::size_t start) {
+        bool any_near = false;
+        for (std::size_t j = start; j <= start + kBlock; ++j) any_near |= near(p[j]);
+        return !any_near;
     };
 
     const std::size_t n = p.size();
     const std::size_t count = closed ? n : n - 1;
-    std::optional<Piece> first, previous;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Point& a = p[i];
-        const Point& b = p[(i + 1) % n];
-        if (a.X == b.X && a.Y == b.Y) continue;
-        const Piece piece = make(a, b);
-        if (previous) join(*previous, piece);
-        if (!first) first = piece;
-        previous = piece;
+    Piece first, previous;
+    bool any = false;
+    bool a_near = near(p[0]);
+    for (std::size_t i = 0; i < count;) {
+        if (!closed && i + kBlock < n && block_is_far(i)) {
+            // Its pieces are far, or none at all; the piece after it starts at a far point.
+            previous = Piece{};
+            any = true;
+            a_near = false;
+            i += kBlock;
+            continue;
+        }
+        for (const std::size_t stop = std::min(count, i + kBlock); i < stop; ++i) {
+            const Point& a = p[i];
+            const Point& b = p[i + 1 < n ? i + 1 : 0];
+            const bool b_near = near(b);
+            if (a.X == b.X && a.Y == b.Y) continue;  // a and b are one point: a_near holds for b
+            const Piece piece = a_near || b_near ? make(a, b) : Piece{};
+            if (any)
+                join(previous, piece, a, a_near);
+            else
+                first = piece;
+            any = true;
+            previous = piece;
+            a_near = b_near;
+        }
     }
-    if (closed && first && previous) join(*previous, *first);
+    if (closed && any) join(previous, first, p[0], near(p[0]));
 }
 
 }  // namespace
