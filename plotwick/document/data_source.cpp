@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <plotwick/document/details/open_beneath.hpp>
+#include <plotwick/document/details/quote.hpp>
 
 namespace plotwick::document {
 namespace {
@@ -49,10 +50,13 @@ DataFile Adopt(int descriptor, std::string name) {
                     static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino));
 }
 
+// A path as messages show it: from a document, it may hold what acts on a terminal, and be long.
+std::string Shown(std::string_view path) { return details::Escape(path, 256); }
+
 // A path given to open(2) ends at its first NUL: a name holding one would open another file.
 void RefuseNul(std::string_view written) {
     if (written.find('\0') != std::string_view::npos)
-        throw DataSourceError(std::string(written.substr(0, written.find('\0'))) + ": the path holds a NUL character");
+        throw DataSourceError(Shown(written.substr(0, written.find('\0'))) + ": the path holds a NUL character");
 }
 
 class UserFiles final : public DataSource {
@@ -63,7 +67,7 @@ public:
         RefuseNul(written);
         std::filesystem::path path(written);
         if (path.is_relative()) path = base_dir_ / path;
-        std::string name = path.lexically_normal().string();
+        std::string name = Shown(path.lexically_normal().string());
         const int descriptor = ::open(path.c_str(), kOpenFlags);
         if (descriptor < 0) CannotOpen(name, errno);
         return Adopt(descriptor, std::move(name));
@@ -77,7 +81,7 @@ class NoFiles final : public DataSource {
 public:
     DataFile Open(std::string_view written) const override {
         RefuseNul(written);
-        throw DataSourceError(std::string(written) + ": data files cannot be read here");
+        throw DataSourceError(Shown(written) + ": data files cannot be read here");
     }
 };
 
@@ -95,11 +99,11 @@ public:
     DataFile Open(std::string_view written) const override {
         RefuseNul(written);
         const std::filesystem::path path(written);
-        std::string name = path.lexically_normal().string();
+        std::string name = Shown(path.lexically_normal().string());
         // Refused by name first, for a clear message; the kernel holds the same line below.
         bool inside = path.is_relative() && !written.empty();
         for (const auto& component : path) inside = inside && component != "..";
-        if (!inside) throw DataSourceError(std::string(written) + ": only files inside the data folder can be read");
+        if (!inside) throw DataSourceError(Shown(written) + ": only files inside the data folder can be read");
         const int descriptor = details::OpenBeneath(folder_, written);
         if (descriptor < 0) {
             if (errno == EXDEV) throw DataSourceError(name + ": only files inside the data folder can be read");

@@ -36,7 +36,7 @@ public:
 
     /// The open descriptor, owned by this object.
     int Descriptor() const noexcept { return descriptor_; }
-    /// How messages name the file.
+    /// How messages name the file: its path, with what could act on a terminal escaped.
     const std::string& Name() const noexcept { return name_; }
     /// The size in bytes when it was opened.
     std::uint64_t Size() const noexcept { return size_; }

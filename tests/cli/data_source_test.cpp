@@ -216,24 +216,28 @@ TEST(CsvFilesTest, StopsReadingAtTheLimitOfPoints) {
     }
 }
 
-// A mapped file whose last byte ends a page, without a final line break: the sentinel and the
-// eight-byte reads of its last number fall into the room mapped after it.
+// A file whose last byte ends a page, without a final line break: read into memory when small,
+// mapped when large, where the sentinel and the eight-byte reads of its last number fall into
+// the room mapped after it.
 TEST(CsvFilesTest, ReadsAFileThatEndsAtAPageBoundary) {
     const TempDir dir;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::string text = "x,y\n";
-    std::size_t rows = 0;
-    while (text.size() + 16 < page) text += std::to_string(rows++) + ",1.5\n";
-    text += "7,";
-    text += std::string(page - text.size(), '9');  // the last field runs to the page's end
-    ASSERT_EQ(text.size(), page);
-    dir.Write("page.csv", text);
-    CsvFiles files(DataSource::UserFiles(dir.Path()));
-    CsvFile& csv = files.Open("page.csv");
-    csv.WantNumbers(1);
-    ASSERT_EQ(csv.Numbers(0).size(), rows + 1);
-    EXPECT_EQ(csv.Numbers(0).back(), 7);
-    EXPECT_EQ(csv.Numbers(1).back(), std::stod(text.substr(text.rfind(',') + 1)));
+    for (const std::size_t size : {page, std::size_t{1} << 20, (std::size_t{1} << 20) + 3 * page}) {
+        SCOPED_TRACE(size);
+        std::string text = "x,y\n";
+        std::size_t rows = 0;
+        while (text.size() + 32 < size) text += std::to_string(rows++) + ",1.5\n";
+        text += "7,";
+        text += std::string(size - text.size(), '9');  // the last field runs to the page's end
+        ASSERT_EQ(text.size(), size);
+        dir.Write("page.csv", text);
+        CsvFiles files(DataSource::UserFiles(dir.Path()));
+        CsvFile& csv = files.Open("page.csv");
+        csv.WantNumbers(1);
+        ASSERT_EQ(csv.Numbers(0).size(), rows + 1);
+        EXPECT_EQ(csv.Numbers(0).back(), 7);
+        EXPECT_EQ(csv.Numbers(1).back(), std::stod(text.substr(text.rfind(',') + 1)));
+    }
 }
 
 TEST(CsvFilesTest, RefusesTooWideHeadersAndTooLargeFiles) {

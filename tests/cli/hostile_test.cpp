@@ -147,6 +147,11 @@ const Hostile kHostile[] = {
          dir.Write("doc.json", LineFrom("data.csv"));
      },
      {"check", "doc.json"}, 1, "doc.json: /Series/Items/0/DataPoints/Csv: data.csv: is a folder, not a regular file"},
+    // A path from a document is echoed with what could act on a terminal escaped.
+    {"CsvPathWithTerminalSequences",
+     [](const TempDir& dir) { dir.Write("doc.json", LineFrom("\\u001b]0;owned\\u0007\\u001b[2J.csv")); },
+     {"check", "doc.json"}, 1,
+     "doc.json: /Series/Items/0/DataPoints/Csv: \\u001B]0;owned\\u0007\\u001B[2J.csv: cannot open the file: No such file or directory"},
     // A header of commas once cost 61 times its size.
     {"CsvHeaderOfCommas",
      [](const TempDir& dir) {

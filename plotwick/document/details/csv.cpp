@@ -146,6 +146,20 @@ CsvFile::CsvFile(Bytes bytes, std::size_t size, std::string name, const CsvLimit
 CsvFile CsvFile::Open(const DataFile& file, const CsvLimits& limits) {
     if (file.Size() > limits.file_bytes) throw CsvError(file.Name() + ": the file is larger than " + MiB(limits.file_bytes));
     const auto size = static_cast<std::size_t>(file.Size());
+    // A small file is read: mapping and unmapping it cost more than copying it, the more so in a
+    // process of several threads, whose every unmapping interrupts the others' processors.
+    if (size < kReadBelow) {
+        Bytes bytes(new char[size + kPadding](), 0);
+        std::size_t read = 0;
+        while (read < size) {
+            const ssize_t n = ::pread(file.Descriptor(), bytes.Data() + read, size - read, static_cast<off_t>(read));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw CsvError(file.Name() + ": cannot read the file: " + std::strerror(errno));
+            if (n == 0) break;  // the file was cut short meanwhile: what there is
+            read += static_cast<std::size_t>(n);
+        }
+        return CsvFile(std::move(bytes), read, file.Name(), limits);
+    }
     // Room for the file, its sentinel and padding: anonymous pages, the file mapped over their
     // start, read only. Mapped for writing, every page would be copied as it is read in; only the
     // last page, where the sentinel goes when the file does not end on a page, is made writable,

@@ -88,6 +88,8 @@ private:
     // Bytes the text holds after its end: a '\n' that ends every scan, then room for reading
     // eight bytes at a time near the end.
     static constexpr std::size_t kPadding = 16;
+    // Files smaller than this are read into memory, larger ones mapped.
+    static constexpr std::size_t kReadBelow = std::size_t{1} << 20;
     // The file's bytes and the padding: mapped or allocated.
     class Bytes {
     public:
