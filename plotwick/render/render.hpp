@@ -38,8 +38,8 @@ struct RenderOptions {
     std::optional<int32_t> Background;
     // SVG: text as glyph outlines, for readers that lack the fonts.
     bool TextAsPaths = false;
-    // Polylines with far more points than pixels are drawn from fewer points that give the same
-    // picture; the tree is never changed.
+    // Polylines with far more points than pixels, and long lines that run mostly outside what
+    // shows, are drawn from fewer points that give the same picture; the tree is never changed.
     bool Simplify = true;
     // SVG: each element's drawing in a <g> whose data-element is the element's type and whose
     // data-name is its Name (when it has one), for a page's scripts to find; off: no groups.

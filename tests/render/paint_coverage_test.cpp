@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>  // std::abs
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <plotwick/render/details/cairo_painter.hpp>
 #include <plotwick/render/details/coverage.hpp>
 #include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/simplify.hpp>
 #include <plotwick/render/details/stroke_outline.hpp>
 #include <render/plain_painter.hpp>
 
@@ -248,15 +250,48 @@ TEST(FarSegments, AreLeftOutWithoutChangingAPixel) {
             if (way == 0) p = {std::clamp(p.X, 0.0, kW), std::clamp(p.Y, 0.0, kH)};
             line.LineTo(p);
         }
-        Scene scene;
-        scene.width = kW, scene.height = kH;
-        if (c.clipped) scene.ops.emplace_back(PushClip{{30.5, 20, 120, 70.25}});
-        scene.ops.emplace_back(StrokePath{line, {40, 90, 160, 0.8}, c.pen, false});
-        if (c.clipped) scene.ops.emplace_back(PopClip{});
-        const std::vector<uint32_t> ours = Pixels(scene, [](cairo_t* cr, const Scene& s) { PaintScene(cr, s); });
-        EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [](uint32_t px) { return px != 0; }));
-        EXPECT_TRUE(ours == Pixels(scene, PaintPlainly));
+        // The clip's whole pixels, as the scene gives them.
+        const Rect visible = c.clipped ? Rect{30, 20, 121, 71} : Rect{0, 0, kW, kH};
+        const std::optional<Path> near = WithoutFarSegments(line, visible, c.pen * 5 + 2);
+        ASSERT_TRUE(near);
+        EXPECT_LT(near->points.size() * 2, line.points.size());
+        const auto scene_of = [&](const Path& path) {
+            Scene scene;
+            scene.width = kW, scene.height = kH;
+            if (c.clipped) scene.ops.emplace_back(PushClip{{30.5, 20, 120, 70.25}});
+            scene.ops.emplace_back(StrokePath{path, {40, 90, 160, 0.8}, c.pen, false});
+            if (c.clipped) scene.ops.emplace_back(PopClip{});
+            return scene;
+        };
+        const std::vector<uint32_t> whole = Pixels(scene_of(line), PaintPlainly);
+        EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](uint32_t px) { return px != 0; }));
+        EXPECT_TRUE(Pixels(scene_of(*near), PaintPlainly) == whole);
+        // The painter draws the shortened line as cairo does.
+        EXPECT_TRUE(Pixels(scene_of(*near), [](cairo_t* cr, const Scene& s) { PaintScene(cr, s); }) == whole);
     }
+}
+
+// Lines that are kept whole: short ones, ones with curves, and ones of which more than half shows.
+TEST(FarSegments, LinesMostlyInsideOrCurvedStayWhole) {
+    const Rect visible{0, 0, 100, 100};
+    Path mostly_inside, curved, short_line;
+    for (int i = 0; i < 2000; ++i) {
+        const Point p{i < 1100 ? i % 100 + 0.5 : 1000.0 + i, 50};
+        if (i == 0) mostly_inside.MoveTo(p), curved.MoveTo(p);
+        else mostly_inside.LineTo(p), curved.LineTo(p);
+    }
+    curved.CubicTo({2000, 0}, {2100, 0}, {2200, 50});
+    for (int i = 0; i < 1000; ++i) (i == 0 ? short_line.MoveTo({500, 50}) : short_line.LineTo({500.0 + i, 50}));
+    EXPECT_FALSE(WithoutFarSegments(mostly_inside, visible, 7));
+    EXPECT_FALSE(WithoutFarSegments(curved, visible, 7));
+    EXPECT_FALSE(WithoutFarSegments(short_line, visible, 7));
+    // One more point far outside tips the first line over half.
+    Path beyond = mostly_inside;
+    for (int i = 0; i < 300; ++i) beyond.LineTo({5000.0 + i, 50});
+    const std::optional<Path> near = WithoutFarSegments(beyond, visible, 7);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->points.front(), mostly_inside.points.front());
+    EXPECT_LT(near->points.size(), 1200u);
 }
 
 TEST(StrokeOutline, PiecesCoverWhatCairosStrokeCovers) {

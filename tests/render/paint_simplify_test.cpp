@@ -117,5 +117,37 @@ TEST(PolylineSimplification, AHugeRandomWalkLooksAsEveryPointDrawn) {
     }
 }
 
+// A series that runs far beyond the picture, as one beyond its axes' range does: every format
+// leaves out the segments that no pixel shows, and keeps the ones that reach into the picture.
+TEST(PolylineSimplification, SegmentsFarOutsideThePictureAreLeftOut) {
+    auto points = std::make_shared<markup::PointList>();
+    for (int i = 0; i < 5000; ++i) points->points.push_back({10.0 * i, i % 2 == 0 ? 50.0 : 70.0});
+    const auto canvas = markup::GetMarkupContext().Parse(R"(<Canvas Width="200" Height="100"/>)");
+    auto line = markup::GetMarkupContext().Parse(R"(<Polyline StrokeThickness="1" Stroke="#FF0000FF"/>)");
+    line->Set("Points", std::shared_ptr<const markup::PointList>(points));
+    canvas->Children().Add(line);
+    // Up to the first point beyond 200 + 7 (the longest mitre of a 1 px line and 2 px more).
+    std::string kept = "M0 50 10 70";
+    for (int i = 2; i <= 21; ++i) {
+        kept += ' ';
+        kept += std::to_string(10 * i);
+        kept += i % 2 == 0 ? " 50" : " 70";
+    }
+    const std::string svg = RenderSvg(*canvas);
+    EXPECT_NE(svg.find(R"(<path d=")" + kept + R"(" fill="none")"), std::string::npos) << svg;
+    RenderOptions every;
+    every.Simplify = false;
+    EXPECT_NE(RenderSvg(*canvas, every).find(" 49990 70"), std::string::npos);
+    // The picture is the one of the points that show.
+    auto shown = std::make_shared<markup::PointList>();
+    shown->points.assign(points->points.begin(), points->points.begin() + 22);
+    const auto near_canvas = markup::GetMarkupContext().Parse(R"(<Canvas Width="200" Height="100"/>)");
+    auto near_line = markup::GetMarkupContext().Parse(R"(<Polyline StrokeThickness="1" Stroke="#FF0000FF"/>)");
+    near_line->Set("Points", std::shared_ptr<const markup::PointList>(shown));
+    near_canvas->Children().Add(near_line);
+    EXPECT_EQ(Pixels(RenderPng(*canvas)), Pixels(RenderPng(*near_canvas)));
+    EXPECT_EQ(Pixels(RenderPng(*canvas)), Pixels(RenderPng(*canvas, every)));
+}
+
 }  // namespace
 }  // namespace plotwick::render

@@ -123,57 +123,11 @@ private:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
         // Mitred up to ten half-thicknesses from the corner to the tip: 10 in cairo's measure too.
         cairo_set_miter_limit(cr_, 10);
-        if (std::optional<StrokePath> near = WithoutFarSegments(op)) {
-            Draw(*near);
-            return;
-        }
         if (op.in_runs && op.path.points.size() > 2 * kChunk && IsPolyline(op.path) && StrokeInStrips(op)) return;
         if (Crowded(op.path, op.width) && StrokeByCoverage(op)) return;
         SetPath(op.path);
         Source(op.paint);
         cairo_stroke(cr_);
-    }
-
-    // A long line of which most runs far outside the clip (a series beyond its axes' range, say)
-    // is stroked without its segments that lie wholly beyond one side of the clip by more than
-    // the longest mitre: neither they nor their corners reach a pixel inside it, and every pixel
-    // inside comes out as from the whole line. Only in pictures of pixels.
-    std::optional<StrokePath> WithoutFarSegments(const StrokePath& op) const {
-        const Path& path = op.path;
-        if (path.points.size() < kCrowdedSegments || path.verbs.size() != path.points.size()) return std::nullopt;
-        if (cairo_surface_get_type(cairo_get_target(cr_)) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
-        for (const Path::Verb verb : path.verbs)
-            if (verb != Path::Verb::Move && verb != Path::Verb::Line) return std::nullopt;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-        const double reach = op.width * 5 + 2;
-        x1 -= reach, y1 -= reach, x2 += reach, y2 += reach;
-        const auto far = [&](const Point& a, const Point& b) {
-            return (a.X < x1 && b.X < x1) || (a.X > x2 && b.X > x2) || (a.Y < y1 && b.Y < y1) || (a.Y > y2 && b.Y > y2);
-        };
-        std::size_t kept = 0;
-        for (std::size_t i = 1; i < path.points.size(); ++i)
-            if (path.verbs[i] == Path::Verb::Line && !far(path.points[i - 1], path.points[i])) ++kept;
-        // Worth a copy only where most of the line goes.
-        if (kept * 2 > path.points.size()) return std::nullopt;
-        StrokePath near{Path{}, op.paint, op.width, false};
-        near.path.verbs.reserve(2 * kept);
-        near.path.points.reserve(2 * kept);
-        bool open = false;  // whether near's last point is the start of segment i
-        for (std::size_t i = 1; i < path.points.size(); ++i) {
-            if (path.verbs[i] != Path::Verb::Line || far(path.points[i - 1], path.points[i])) {
-                open = false;
-                continue;
-            }
-            if (!open) {
-                near.path.verbs.push_back(Path::Verb::Move);
-                near.path.points.push_back(path.points[i - 1]);
-            }
-            near.path.verbs.push_back(Path::Verb::Line);
-            near.path.points.push_back(path.points[i]);
-            open = true;
-        }
-        return near;
     }
 
     // Cairo's scan converter keeps the edges that cross a row in order, and its work grows with

@@ -206,6 +206,7 @@ public:
     explicit SceneBuilder(const SceneOptions& options) : options_(options) {
         scene_.width = options.width * options.scale;
         scene_.height = options.height * options.scale;
+        visible_.push_back({0, 0, std::ceil(scene_.width - 1e-6), std::ceil(scene_.height - 1e-6)});
     }
 
     Scene Build(const LayoutNode& root) {
@@ -228,7 +229,10 @@ private:
         const bool group = opacity < 1;
         if (group) scene_.ops.emplace_back(PushOpacity{opacity, std::make_shared<const std::string>(ElementName(e))});
         const bool clip = node.clip.has_value();
-        if (clip) scene_.ops.emplace_back(PushClip{Device(*node.clip)});
+        if (clip) {
+            scene_.ops.emplace_back(PushClip{Device(*node.clip)});
+            visible_.push_back(WholePixelsWithin(Device(*node.clip), visible_.back()));
+        }
 
         const std::size_t first_op = scene_.ops.size();
         const std::string_view type = e.TypeName();
@@ -251,7 +255,10 @@ private:
         if (options_.sources) NameSource(first_op, e);
 
         for (const LayoutNode& child : node.children) Node(child);
-        if (clip) scene_.ops.emplace_back(PopClip{});
+        if (clip) {
+            scene_.ops.emplace_back(PopClip{});
+            visible_.pop_back();
+        }
         if (group) scene_.ops.emplace_back(PopOpacity{});
     }
 
@@ -493,7 +500,28 @@ private:
             if (max_x == min_x || max_y == min_y) return;  // a fill with no area
         if (max_x + reach < 0 || max_y + reach < 0 || min_x - reach > scene_.width || min_y - reach > scene_.height)
             return;
+        if constexpr (std::is_same_v<Op, StrokePath>) {
+            // A long line that runs mostly outside what shows (a series beyond its axes' range):
+            // its far segments go, for every format. Beyond the longest mitre, 2 pixels of
+            // anti-aliasing.
+            std::optional<Path> near;
+            if (options_.simplify) near = WithoutFarSegments(op.path, visible_.back(), reach + 2);
+            if (near) {
+                if (near->Empty()) return;
+                op.path = std::move(*near);
+                op.in_runs = false;
+            }
+        }
         scene_.ops.emplace_back(std::move(op));
+    }
+
+    // The whole pixels that a clip rectangle touches, within those of the clip around it: where
+    // a pixel picture's clip reaches.
+    static Rect WholePixelsWithin(const Rect& r, const Rect& around) {
+        const double left = std::max(std::floor(r.X), around.X), top = std::max(std::floor(r.Y), around.Y);
+        const double right = std::min(std::ceil(r.X + r.Width), around.X + around.Width);
+        const double bottom = std::min(std::ceil(r.Y + r.Height), around.Y + around.Height);
+        return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
     }
 
     // The element's own drawing operations, from `first` on, name it.
@@ -520,6 +548,7 @@ private:
 
     SceneOptions options_;
     Scene scene_;
+    std::vector<Rect> visible_;  // what the open clips let show, in whole device pixels: the picture first
 };
 
 }  // namespace

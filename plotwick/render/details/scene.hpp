@@ -89,7 +89,7 @@ struct Scene {
 struct SceneOptions {
     double width = 0, height = 0;  // the picture, in layout pixels
     double scale = 1;              // device pixels per layout pixel
-    bool simplify = true;          // draw big polylines from fewer points that look the same
+    bool simplify = true;          // draw big polylines, and long lines mostly out of sight, from fewer points
     bool text_as_paths = false;    // glyph outlines as FillPath operations instead of DrawText
     bool sources = false;          // each drawing operation names the element it draws
 };

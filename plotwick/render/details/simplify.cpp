@@ -64,4 +64,34 @@ std::vector<Point> SimplifyPolyline(const std::vector<Point>& source, Point offs
     return out;
 }
 
+std::optional<Path> WithoutFarSegments(const Path& path, const Rect& clip, double reach) {
+    constexpr std::size_t kWorthACopy = 1024;  // points
+    if (path.points.size() < kWorthACopy || path.verbs.size() != path.points.size()) return std::nullopt;
+    for (const Path::Verb verb : path.verbs)
+        if (verb != Path::Verb::Move && verb != Path::Verb::Line) return std::nullopt;
+    const double x1 = clip.X - reach, y1 = clip.Y - reach;
+    const double x2 = clip.X + clip.Width + reach, y2 = clip.Y + clip.Height + reach;
+    const auto far = [&](const Point& a, const Point& b) {
+        return (a.X < x1 && b.X < x1) || (a.X > x2 && b.X > x2) || (a.Y < y1 && b.Y < y1) || (a.Y > y2 && b.Y > y2);
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < path.points.size(); ++i)
+        if (path.verbs[i] == Path::Verb::Line && !far(path.points[i - 1], path.points[i])) ++kept;
+    if (kept * 2 > path.points.size()) return std::nullopt;
+    Path near;
+    near.verbs.reserve(2 * kept);
+    near.points.reserve(2 * kept);
+    bool open = false;  // whether near's last point is the start of segment i
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+        if (path.verbs[i] != Path::Verb::Line || far(path.points[i - 1], path.points[i])) {
+            open = false;
+            continue;
+        }
+        if (!open) near.MoveTo(path.points[i - 1]);
+        near.LineTo(path.points[i]);
+        open = true;
+    }
+    return near;
+}
+
 }  // namespace plotwick::render::details

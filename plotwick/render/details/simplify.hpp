@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <plotwick/markup/geometry.hpp>
+#include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/geometry.hpp>
 
-// Fewer points for a polyline far denser than the pixels it is drawn on, that look the same.
+// Fewer points for a polyline far denser than the pixels it is drawn on, or far beyond them,
+// that look the same.
 namespace plotwick::render::details {
 
 using markup::Point;
@@ -16,5 +20,13 @@ using markup::Point;
 // the last kept one are dropped. The ends are always kept. Each point
 // is first moved by offset and scaled: (p + offset) * scale.
 std::vector<Point> SimplifyPolyline(const std::vector<Point>& points, Point offset = {}, double scale = 1);
+
+// A long line of straight segments (Move and Line only) without the segments that lie wholly
+// beyond one side of `clip` by more than `reach`, the distance its stroke reaches from a point
+// (the longest mitre, and the anti-aliasing beyond): neither they nor the corners at their ends
+// touch a pixel inside, so every picture stays the same. The line is broken where they went.
+// nullopt where that would leave more than half the segments, or the path is short or curved:
+// then it is not worth a copy.
+std::optional<Path> WithoutFarSegments(const Path& path, const Rect& clip, double reach);
 
 }  // namespace plotwick::render::details
