@@ -1,5 +1,8 @@
 // The line chart's plot area: grid lines, series polylines and the plot-area borders.
 
+#include <cstddef>   // std::ptrdiff_t
+#include <iterator>  // std::forward_iterator_tag
+
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/details/checked_inline.hpp>
@@ -75,14 +78,35 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
         // As ValueToPixel for each point, the axes read once.
         const details::AxisOffsets x(*chart_->Axes[axis_X]), y(*chart_->Axes[axis_Y]);
         const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
-        // Written member by member into their places: a point put together first and then copied
-        // costs a stalled load of what was just stored.
-        points.resize(values.size());
-        markup::Point* out = points.data();
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            out[i].X = x(values[i].X);
-            out[i].Y = CheckedSubInline(height, y(values[i].Y));
-        }
+        // Each point made in its place as the list is filled: sizing the list first would write
+        // every point twice, and a point put together first and then copied costs a stalled load
+        // of what was just stored.
+        struct Mapped {
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = markup::Point;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const markup::Point*;
+            using reference = markup::Point;
+            const details::PointValue* at;
+            const details::AxisOffsets* x;
+            const details::AxisOffsets* y;
+            int32_t height;
+            markup::Point operator*() const {
+                return {static_cast<double>((*x)(at->X)), static_cast<double>(CheckedSubInline(height, (*y)(at->Y)))};
+            }
+            Mapped& operator++() {
+                ++at;
+                return *this;
+            }
+            Mapped operator++(int) {
+                Mapped before = *this;
+                ++at;
+                return before;
+            }
+            bool operator==(const Mapped& other) const { return at == other.at; }
+        };
+        const Mapped begin{values.data(), &x, &y, height}, end{values.data() + values.size(), &x, &y, height};
+        points.insert(points.end(), begin, end);
     }
     return details::SeriesPolyline(series->LineColor()->MarkupColorString(), series->LinePx(), std::move(points));
 }

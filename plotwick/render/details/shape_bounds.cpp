@@ -51,6 +51,13 @@ struct Extent {
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
     }
+    // Each side on its own: an extent without X values (all NaN) has none to give.
+    void Add(const Extent& other) {
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+    }
 };
 
 // The miter tip at `at` between pieces of directions d1 and d2 (unit vectors), or the limit's
@@ -116,21 +123,40 @@ namespace {
 // Widens the extent by one figure's outline. Every piece's sides lie within half the pen of its
 // ends, and every miter tip within the limit of its corner, so only points that near the edges
 // of the figure's own extent can move it: the pieces and joins at the others are skipped, which
-// keeps a polyline of a million points from costing a square root and a division per point. An
-// open figure's points are tested in blocks without a branch a point, and a block far from every
-// edge is passed over whole: a join lies at the end of a piece, and the pieces that follow such a
-// block start at one of its points, so no join there is near either.
+// keeps a polyline of a million points from costing a square root and a division per point. A
+// long open figure is read in blocks, whose own extents the first pass keeps: a block that lies
+// far from every edge is passed over without reading its points again. A join lies at the end
+// of a piece, and the pieces that follow such a block start at one of its points, so no join
+// there is near either.
 void AddOutline(Extent& extent, std::span<const Point> p, bool closed, double half) {
     if (p.empty()) return;
+    constexpr std::size_t kBlock = 32;  // pieces, from a multiple of kBlock points on
+    const std::size_t n = p.size();
+    const bool blocks = !closed && half > 0 && n > 2 * kBlock;
+    // The extent of each kBlock points, in order, so that their union is the same as point by point.
+    std::vector<Extent> block_extents;
     Extent plain;
-    for (const Point& point : p) plain.Add(point.X, point.Y);
+    if (blocks) {
+        block_extents.resize((n + kBlock - 1) / kBlock);
+        for (std::size_t b = 0; b < block_extents.size(); ++b) {
+            Extent& own = block_extents[b];
+            for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) own.Add(p[i].X, p[i].Y);
+            plain.Add(own);
+        }
+    } else {
+        for (const Point& point : p) plain.Add(point.X, point.Y);
+    }
     extent.Add(plain.x0, plain.y0);
     extent.Add(plain.x1, plain.y1);
     if (half <= 0) return;
     const double reach = kMiterLimit * half * 1.001;  // a little slack for rounding
     const double left = plain.x0 + reach, right = plain.x1 - reach, top = plain.y0 + reach, bottom = plain.y1 - reach;
-    const auto near = [&](const Point& v) {
-        return static_cast<bool>((v.X < left) | (v.X > right) | (v.Y < top) | (v.Y > bottom));
+    const auto near = [&](const Point& v) { return v.X < left || v.X > right || v.Y < top || v.Y > bottom; };
+    // The pieces from point `start` (a multiple of kBlock) to kBlock points on, all far: its own
+    // points (a point that is not a number is never near) and the one after them.
+    const auto block_is_far = [&](std::size_t start) {
+        const Extent& own = block_extents[start / kBlock];
+        return own.x0 >= left && own.x1 <= right && own.y0 >= top && own.y1 <= bottom && !near(p[start + kBlock]);
     };
 
     // A piece of non-zero length whose end is near an edge, with its direction.
@@ -154,20 +180,12 @@ void AddOutline(Extent& extent, std::span<const Point> p, bool closed, double ha
     const auto join = [&](const Piece& first, const Piece& second, const Point& at, bool at_near) {
         if (first.near && second.near && at_near) AddJoin(extent, at, first.dx, first.dy, second.dx, second.dy, half);
     };
-    constexpr std::size_t kBlock = 16;  // pieces
-    const auto block_is_far = [&](std::size_t start) {
-        bool any_near = false;
-        for (std::size_t j = start; j <= start + kBlock; ++j) any_near |= near(p[j]);
-        return !any_near;
-    };
-
-    const std::size_t n = p.size();
     const std::size_t count = closed ? n : n - 1;
     Piece first, previous;
     bool any = false;
     bool a_near = near(p[0]);
     for (std::size_t i = 0; i < count;) {
-        if (!closed && i + kBlock < n && block_is_far(i)) {
+        if (blocks && i + kBlock < n && block_is_far(i)) {
             // Its pieces are far, or none at all; the piece after it starts at a far point.
             previous = Piece{};
             any = true;
