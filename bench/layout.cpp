@@ -54,7 +54,7 @@ plotwick::markup::ElementPtr Bars(int32_t count) {
     return chart->Xaml()->ChartMarkup();
 }
 
-void LayOut(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
+void LayoutTree(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
     const auto root = make(count);
     FixedAdvance measurer;
     plotwick::render::details::LayoutOptions options{1200.0, 800.0};
@@ -74,9 +74,9 @@ void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK_CAPTURE(LayOut, pie_default_4, Pie, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LayOut, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LayOut, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutTree, pie_default_4, Pie, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutTree, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutTree, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOutAndBuildScene, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOutAndBuildScene, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 

@@ -27,7 +27,7 @@ void CChartLine::Initialize() {
 
     relay_ = std::move(relay);
     xaml_ = std::move(xaml);
-    if (state_->Series) state_->Series->Clear();
+    if (state_->series) state_->series->Clear();
     *state_ = std::move(members);  // the old members are released here
 }
 
@@ -37,24 +37,24 @@ void CChartLine::Reset() {
 }
 
 std::shared_ptr<CPage> CChartLine::Page() const noexcept {
-    return state_->Page;
+    return state_->page;
 }
 std::shared_ptr<CTitle> CChartLine::Title() const noexcept {
-    return state_->Title;
+    return state_->title;
 }
 std::shared_ptr<CLegend> CChartLine::Legend() const noexcept {
-    return state_->Legend;
+    return state_->legend;
 }
 std::shared_ptr<CDataBorders> CChartLine::DataBorders() const noexcept {
-    return state_->DataBorders;
+    return state_->data_borders;
 }
 std::shared_ptr<CSeriesCollection> CChartLine::Series() const noexcept {
-    return state_->Series;
+    return state_->series;
 }
 
 std::shared_ptr<CAxis> CChartLine::Axes(me_Axis p_Axis) const {
     if (p_Axis != axis_X && p_Axis != axis_Y) Raise(RuntimeError::SubscriptOutOfRange);
-    return state_->Axes[static_cast<std::size_t>(p_Axis)];
+    return state_->axes[static_cast<std::size_t>(p_Axis)];
 }
 
 }  // namespace plotwick

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include <plotwick/export.hpp>
+#include <plotwick/markup/point.hpp>
 
 namespace plotwick::markup {
-
-// A point in the pixels of the tree, the y axis pointing down.
-struct PLOTWICK_API Point {
-    double X = 0, Y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
 
 enum class FillRule : uint8_t { EvenOdd, Nonzero };
 

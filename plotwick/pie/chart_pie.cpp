@@ -21,12 +21,12 @@ void CChartPie::Initialise() {
     auto xaml = details::Make<CChartPieXaml>(state_);
 
     // Released in this order: legend, title, page, slices, generator.
-    state_->Legend = std::move(legend);
-    state_->Title = std::move(title);
-    state_->Page = std::move(page);
-    state_->Slices = std::move(slices);
+    state_->legend = std::move(legend);
+    state_->title = std::move(title);
+    state_->page = std::move(page);
+    state_->slices = std::move(slices);
     xaml_ = std::move(xaml);
-    state_->DiameterPx = 100;
+    state_->diameter_px = 100;
 }
 
 void CChartPie::Reset() {
@@ -34,28 +34,28 @@ void CChartPie::Reset() {
 }
 
 int32_t CChartPie::DiameterPx() const noexcept {
-    return state_->DiameterPx;
+    return state_->diameter_px;
 }
 void CChartPie::DiameterPx(int32_t value) noexcept {
-    state_->DiameterPx = value;
+    state_->diameter_px = value;
 }
 bool CChartPie::Doughnut() const noexcept {
-    return state_->Doughnut;
+    return state_->doughnut;
 }
 void CChartPie::Doughnut(bool value) noexcept {
-    state_->Doughnut = value;
+    state_->doughnut = value;
 }
 std::shared_ptr<CSlices> CChartPie::Slices() const noexcept {
-    return state_->Slices;
+    return state_->slices;
 }
 std::shared_ptr<CPage> CChartPie::Page() const noexcept {
-    return state_->Page;
+    return state_->page;
 }
 std::shared_ptr<CTitle> CChartPie::Title() const noexcept {
-    return state_->Title;
+    return state_->title;
 }
 std::shared_ptr<CLegend> CChartPie::Legend() const noexcept {
-    return state_->Legend;
+    return state_->legend;
 }
 
 }  // namespace plotwick

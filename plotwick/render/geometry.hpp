@@ -1,6 +1,11 @@
 #pragma once
 
+#include <plotwick/markup/point.hpp>
+
 namespace plotwick::render {
+
+// The kit's point: one point type from the tree to the painters.
+using markup::Point;
 
 // A width and a height in pixels.
 struct Size {

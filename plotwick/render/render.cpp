@@ -36,7 +36,7 @@ void CheckOptions(const RenderOptions& options) {
 }
 
 // The laid-out tree and the picture's size: the root's slot.
-details::LayoutNode LayOut(const markup::Element& root, const RenderOptions& options, Size* picture = nullptr) {
+details::LayoutNode LayoutTree(const markup::Element& root, const RenderOptions& options, Size* picture = nullptr) {
     CheckOptions(options);
     return details::LayoutTree(root, details::LayoutOptions{options.Width, options.Height, options.LayoutRounding, true},
                                details::ThreadTextMeasurer(), picture);
@@ -63,9 +63,10 @@ struct Picture {
     int device_width = 0, device_height = 0;  // whole pixels
 };
 
-Picture Draw(const markup::Element& root, const RenderOptions& options, double scale, bool text_as_paths) {
+// The scene of the tree at that scale, the background under it, and its size in whole pixels.
+Picture BuildPicture(const markup::Element& root, const RenderOptions& options, double scale, bool text_as_paths) {
     Size size;
-    const details::LayoutNode tree = LayOut(root, options, &size);
+    const details::LayoutNode tree = LayoutTree(root, options, &size);
     Picture picture;
     std::tie(picture.device_width, picture.device_height) = DevicePixels(size, scale);
     details::SceneOptions scene_options{size.Width, size.Height, scale, options.Simplify, text_as_paths,
@@ -75,7 +76,7 @@ Picture Draw(const markup::Element& root, const RenderOptions& options, double s
         const auto argb = static_cast<uint32_t>(*options.Background);
         const details::Paint paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
                                    static_cast<uint8_t>(argb >> 16), static_cast<double>(argb >> 24) / 255};
-        if (paint.Alpha > 0) {
+        if (paint.alpha > 0) {
             details::Path area;
             const double w = picture.scene.width, h = picture.scene.height;
             area.MoveTo({0, 0});
@@ -97,7 +98,7 @@ void Write(std::ostream& out, const char* data, std::size_t size) {
 }  // namespace
 
 std::string RenderSvg(const markup::Element& root, const RenderOptions& options) {
-    const Picture picture = Draw(root, options, 1, options.TextAsPaths);
+    const Picture picture = BuildPicture(root, options, 1, options.TextAsPaths);
     std::string svg;
     details::WriteSvg(picture.scene, {options.Title, options.Description}, svg);
     return svg;
@@ -109,7 +110,7 @@ void RenderSvg(const markup::Element& root, std::ostream& out, const RenderOptio
 }
 
 std::vector<std::uint8_t> RenderPng(const markup::Element& root, const RenderOptions& options) {
-    const Picture picture = Draw(root, options, options.Scale, false);
+    const Picture picture = BuildPicture(root, options, options.Scale, false);
     if (picture.device_width == 0 || picture.device_height == 0)
         throw RenderError("the picture is empty (" + std::to_string(picture.device_width) + " x " +
                           std::to_string(picture.device_height) + " pixels); a PNG needs at least one pixel");
@@ -122,7 +123,7 @@ void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptio
 }
 
 std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOptions& options) {
-    const Picture picture = Draw(root, options, 1, false);
+    const Picture picture = BuildPicture(root, options, 1, false);
     if (picture.scene.width <= 0 || picture.scene.height <= 0)
         throw RenderError("the picture is empty (" + Shown(picture.scene.width) + " x " + Shown(picture.scene.height) +
                           " pixels); a PDF page needs an area");
@@ -136,7 +137,7 @@ void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptio
 
 std::vector<ElementBounds> Layout(const markup::Element& root, const RenderOptions& options) {
     Size picture;
-    const details::LayoutNode tree = LayOut(root, options, &picture);
+    const details::LayoutNode tree = LayoutTree(root, options, &picture);
     std::vector<ElementBounds> out;
     // A clip applies to the element and all its descendants.
     const auto walk = [&out](const details::LayoutNode& node, Rect visible, const auto& self) -> void {

@@ -258,14 +258,14 @@ TEST(PieMarkup, SlicesStartWhereTheDisplayedArcsBeforeThemEnd) {
         for (size_t j = 1; j < k; ++j)
             start = static_cast<float>(static_cast<double>(start) + display[j - 1]->Degrees());
         details::SliceFigure figure;
-        figure.Position = static_cast<int32_t>(k);
-        figure.StartDegrees = start;
-        figure.Segments = details::SegmentsOf(display[k - 1]->Degrees());
-        figure.DiameterPx = 100;
+        figure.position = static_cast<int32_t>(k);
+        figure.start_degrees = start;
+        figure.segments = details::SegmentsOf(display[k - 1]->Degrees());
+        figure.diameter_px = 100;
         // The slices total more than 360 degrees: the first one has no outline.
-        if (k != 1) figure.Outline = details::SliceOutline("#FF000000", 1);
-        figure.FillColor = display[k - 1]->FillColor()->MarkupColorString();
-        figure.Closed = k == display.size();
+        if (k != 1) figure.outline = details::SliceOutline("#FF000000", 1);
+        figure.fill_color = display[k - 1]->FillColor()->MarkupColorString();
+        figure.closed = k == display.size();
         const ElementPtr expected = markup::GetMarkupContext().Parse(details::SliceXaml(figure));
         EXPECT_EQ(markup::ToXaml(*paths[k - 1]), markup::ToXaml(*expected));
     }

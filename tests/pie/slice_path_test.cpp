@@ -36,10 +36,10 @@ TEST(SlicePath, PolarPointTurnsClockwiseFromTheRight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         const details::SlicePoint point = details::PolarPoint(c.degrees, c.distance);
-        EXPECT_EQ(point.X, c.x);
-        EXPECT_EQ(point.Y, c.y);
+        EXPECT_EQ(point.x, c.x);
+        EXPECT_EQ(point.y, c.y);
     }
-    EXPECT_LT(details::PolarPoint(90, 100).X, 0);
+    EXPECT_LT(details::PolarPoint(90, 100).x, 0);
 }
 
 TEST(SlicePath, SegmentsSpanLessThanNinetyDegrees) {
@@ -56,8 +56,8 @@ TEST(SlicePath, SegmentsSpanLessThanNinetyDegrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arc);
         const details::SliceSegments segments = details::SegmentsOf(c.arc);
-        EXPECT_EQ(segments.Count, c.count);
-        EXPECT_EQ(segments.Degrees, c.degrees);
+        EXPECT_EQ(segments.count, c.count);
+        EXPECT_EQ(segments.degrees, c.degrees);
     }
 }
 
@@ -104,11 +104,11 @@ TEST(SlicePath, FixedPointHasFiveDecimalsRoundedAwayFromZero) {
 
 details::SliceFigure Figure(float start, float arc, int32_t diameter) {
     details::SliceFigure figure;
-    figure.StartDegrees = start;
-    figure.Segments = details::SegmentsOf(arc);
-    figure.DiameterPx = diameter;
-    figure.Outline = details::SliceOutline("#FF000000", 1);
-    figure.FillColor = "#FF4A7EBB";
+    figure.start_degrees = start;
+    figure.segments = details::SegmentsOf(arc);
+    figure.diameter_px = diameter;
+    figure.outline = details::SliceOutline("#FF000000", 1);
+    figure.fill_color = "#FF4A7EBB";
     return figure;
 }
 
@@ -117,8 +117,8 @@ TEST(SlicePath, QuarterSliceFragment) {
     EXPECT_EQ(details::SliceXaml(figure),
               "<Path Name='Slice1' Stroke='#FF000000' StrokeThickness='1px' Fill='#FF4A7EBB' Data='M 50,50 "
               "L 150,50 L 120.71068,120.71068  L 121,121 L 50.00000,150.00000 ' />\r\n");
-    figure.Closed = true;
-    figure.Position = 12;
+    figure.closed = true;
+    figure.position = 12;
     EXPECT_EQ(details::SliceXaml(figure),
               "<Path Name='Slice12' Stroke='#FF000000' StrokeThickness='1px' Fill='#FF4A7EBB' Data='M 50,50 "
               "L 150,50 L 120.71068,120.71068  L 121,121 L 50.00000,150.00000 Z' />\r\n");
@@ -126,8 +126,8 @@ TEST(SlicePath, QuarterSliceFragment) {
 
 TEST(SlicePath, FullSliceWithoutOutline) {
     details::SliceFigure figure = Figure(0, 360, 100);
-    figure.Outline.clear();
-    figure.Closed = true;
+    figure.outline.clear();
+    figure.closed = true;
     // Five segments of 72 degrees; π in single precision shows in the last corners.
     EXPECT_EQ(details::SliceXaml(figure),
               "<Path Name='Slice1'  Fill='#FF4A7EBB' Data='M 50,50"
@@ -141,7 +141,7 @@ TEST(SlicePath, FullSliceWithoutOutline) {
 TEST(SlicePath, CornersLieAtTheFullDiameterFromTheCentre) {
     // Diameter 101: the centre is at 50, the corners 101 pixels from it.
     details::SliceFigure figure = Figure(0, 30, 101);
-    figure.Outline = details::SliceOutline("#80FF0000", 3);
+    figure.outline = details::SliceOutline("#80FF0000", 3);
     EXPECT_EQ(details::SliceXaml(figure),
               "<Path Name='Slice1' Stroke='#80FF0000' StrokeThickness='3px' Fill='#FF4A7EBB' Data='M 50,50"
               " L 151,50 L 137.46857,100.50000 ' />\r\n");
@@ -156,12 +156,12 @@ TEST(SlicePath, SegmentEndsAreSummedInSinglePrecision) {
     // Starting at 1e7 degrees, adding 0.3 rounds to a multiple of 1: the end corner lies where
     // the single sum says, not at 1e7 + 0.3.
     details::SliceFigure figure = Figure(10000000, 0.3f, 100);
-    figure.Outline.clear();
+    figure.outline.clear();
     const float end = 10000000.0f + 0.3f;
     ASSERT_EQ(end, 10000000.0f);
     std::string expected_corner;
     const details::SlicePoint corner = details::PolarPoint(end, 100);
-    details::AppendFixed5(expected_corner, static_cast<float>(corner.X + 50.0));
+    details::AppendFixed5(expected_corner, static_cast<float>(corner.x + 50.0));
     EXPECT_NE(details::SliceXaml(figure).find(" L " + expected_corner + ","), std::string::npos);
 }
 
@@ -173,12 +173,12 @@ namespace {
 
 details::PieChartState StateOf(const std::vector<float>& degrees) {
     details::PieChartState state;
-    state.DiameterPx = 100;
-    state.Slices = details::Make<CSlices>();
-    state.Page = details::Make<CPage>();
-    state.Title = details::Make<CTitle>();
-    state.Legend = details::Make<CLegend>();
-    for (const float arc : degrees) state.Slices->Add()->Degrees(arc);
+    state.diameter_px = 100;
+    state.slices = details::Make<CSlices>();
+    state.page = details::Make<CPage>();
+    state.title = details::Make<CTitle>();
+    state.legend = details::Make<CLegend>();
+    for (const float arc : degrees) state.slices->Add()->Degrees(arc);
     return state;
 }
 

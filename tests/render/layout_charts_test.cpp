@@ -26,7 +26,7 @@ TEST(LayoutCharts, SingleBarChartIn400By300) {
         bar->Caption(std::string("Q").append(std::to_string(i + 1)));  // not "Q" + ...: GCC 12 warns falsely
     }
     const auto root = chart->Xaml()->ChartMarkup();  // the layout points into the tree
-    const auto node = LayOut(*root, 400, 300);
+    const auto node = LayoutTree(*root, 400, 300);
     ExpectRect(node.bounds, {0, 0, 400, 300});
     // The frame: 10 px margin, 1 px border, 10 px padding, centred vertically. Its stack is the
     // title box (10 + 10 + 22.4 + 10 + 10 + 10 + 10 = 82.4 with the text's margin and padding)
@@ -61,7 +61,7 @@ TEST(LayoutCharts, PieChartAtItsOwnSize) {
     const auto pie = CChartPie::Create();
     for (const float arc : {90.f, 90.f, 180.f}) pie->Slices()->Add()->Degrees(arc);
     const auto root = pie->Xaml()->ChartMarkup();
-    const auto node = LayOut(*root, -1, -1);
+    const auto node = LayoutTree(*root, -1, -1);
     // The legend: swatch 10 + 10, "Slice 1" 44.8 + 10, "25 %" 25.6: 100.4 px, in a Border of
     // 10 px padding and margin: 140.4. Beside the 100 px pie: 240.4, in the frame's 22: 262.4.
     // Height: the title box 62.4 + 20 and the 100 px grid, in the frame: 204.4.
@@ -87,7 +87,7 @@ TEST(LayoutCharts, LineChartAtItsOwnSize) {
     series->DataPoints()->Add(0, 20);
     series->DataPoints()->Add(100, 40);
     const auto root = chart->Xaml()->ChartMarkup();
-    const auto node = LayOut(*root, -1, -1);
+    const auto node = LayoutTree(*root, -1, -1);
     // The Y axis column: captions with their 5 px right margin (19.2 + 5) beside 2 px ticks:
     // 26.2 px; the plot column is 100 px; the title box 42.4 + 20.
     const LayoutNode& grid = At(node, {0, 0, 1});

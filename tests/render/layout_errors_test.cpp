@@ -20,7 +20,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // The message of the RenderError that laying out the tree raises, or "" when it raises none.
 std::string ErrorOf(const markup::Element& root, double width = 100, double height = 100) {
     try {
-        LayOut(root, width, height);
+        LayoutTree(root, width, height);
     } catch (const RenderError& error) {
         return error.what();
     }
@@ -149,7 +149,7 @@ markup::ElementPtr Chain(int depth) {
 
 TEST(LayoutErrors, DeepTreesAreRefusedBeforeTheStackIs) {
     const auto deepest = Chain(256);
-    const auto node = LayOut(*deepest, -1, -1);
+    const auto node = LayoutTree(*deepest, -1, -1);
     EXPECT_EQ(node.bounds.Width, 255);  // 255 nested paddings of 1 px
     const std::string error = ErrorOf(*Chain(257));
     EXPECT_NE(error.find("the tree is deeper than 256 elements"), std::string::npos) << error;
@@ -175,7 +175,7 @@ TEST(LayoutErrors, ATreeOfSharedElementsIsRefusedAtTheWalkBound) {
     auto box = Create("Border");
     box->Set("Height", 10.0);
     for (int i = 0; i < 3; ++i) panel->Children().Add(box);
-    EXPECT_EQ(LayOut(*panel, 100, -1).bounds.Height, 30);
+    EXPECT_EQ(LayoutTree(*panel, 100, -1).bounds.Height, 30);
 }
 
 TEST(LayoutErrors, ATreeHoldingItselfIsRefused) {

@@ -139,7 +139,7 @@ TEST(LayoutGrid, StarAndAutoColumns) {
         // A stretched rectangle in every column shows the column.
         for (size_t i = 0; i < c.widths.size(); ++i) xaml += "<Rectangle Grid.Column='" + std::to_string(i) + "'/>";
         xaml += "</Grid>";
-        const auto node = LayOut(*Parse(xaml), 600, 50);
+        const auto node = LayoutTree(*Parse(xaml), 600, 50);
         double x = 0;
         for (size_t i = 0; i < c.widths.size(); ++i) {
             SCOPED_TRACE(i);
@@ -159,7 +159,7 @@ TEST(LayoutGrid, StarRowInsideAStackPanelSizesToContent) {
         "</Grid>"
         "<Rectangle Height='5'/>"
         "</StackPanel>");
-    const auto node = LayOut(*root, 100, 400);
+    const auto node = LayoutTree(*root, 100, 400);
     const auto& grid = node.children[0];
     ExpectRect(grid.bounds, {0, 0, 100, 40});
     ExpectRect(grid.children[0].bounds, {0, 0, 100, 30});
@@ -176,7 +176,7 @@ TEST(LayoutGrid, CellsClampedToTheDefinitionsAndSpans) {
         "<Rectangle Grid.ColumnSpan='5'/>"
         "<Rectangle Grid.Column='1' Grid.RowSpan='2'/>"
         "</Grid>");
-    const auto node = LayOut(*root, 400, 400);
+    const auto node = LayoutTree(*root, 400, 400);
     // 150 x 50 of tracks centred in nothing: a Grid under Stretch fills its slot, tracks from its top left.
     ExpectRect(node.bounds, {0, 0, 400, 400});
     ExpectRect(node.children[0].bounds, {100, 20, 50, 30});
@@ -185,7 +185,7 @@ TEST(LayoutGrid, CellsClampedToTheDefinitionsAndSpans) {
 }
 
 TEST(LayoutGrid, NoDefinitionsIsOneCellAndContentWiderThanAPixelColumnIsClipped) {
-    const auto one = LayOut(*Parse("<Grid><Rectangle Width='30' Height='30'/><Rectangle/></Grid>"), 90, 60);
+    const auto one = LayoutTree(*Parse("<Grid><Rectangle Width='30' Height='30'/><Rectangle/></Grid>"), 90, 60);
     ExpectRect(one.children[0].bounds, {30, 15, 30, 30});
     ExpectRect(one.children[1].bounds, {0, 0, 90, 60});
 
@@ -195,7 +195,7 @@ TEST(LayoutGrid, NoDefinitionsIsOneCellAndContentWiderThanAPixelColumnIsClipped)
         "<Rectangle Width='100' Height='10'/>"
         "<Rectangle Width='25' Height='10' Grid.Column='1'/>"
         "</Grid>");
-    const auto node = LayOut(*root, 400, 400);
+    const auto node = LayoutTree(*root, 400, 400);
     ExpectRect(node.bounds, {0, 0, 65, 10});
     // The 100 px rectangle keeps its size, from the column's left edge (a Stretch element that
     // does not fit is not centred), and is clipped to the column.
@@ -215,7 +215,7 @@ TEST(LayoutGrid, AutoColumnBesideAStarRowLearnsItsWidthBeforeTheStarColumn) {
         "<Rectangle Width='80'/>"
         "<Rectangle Grid.Column='1'/>"
         "</Grid>");
-    const auto node = LayOut(*root, 300, 100);
+    const auto node = LayoutTree(*root, 300, 100);
     ExpectRect(node.children[0].bounds, {0, 0, 80, 100});
     ExpectRect(node.children[1].bounds, {80, 0, 220, 100});
 }
@@ -230,7 +230,7 @@ TEST(LayoutGrid, WrappedTextInAnAutoRowLearnsItsColumnFirst) {
         "<TextBlock Text='one two three' FontSize='10' TextWrapping='Wrap'/>"
         "<Rectangle Grid.Row='1'/>"
         "</Grid>");
-    const auto node = LayOut(*root, 60, 100);
+    const auto node = LayoutTree(*root, 60, 100);
     ASSERT_EQ(node.children[0].text->Lines.size(), 2u);
     ExpectRect(node.children[0].bounds, {0, 0, 60, 24});
     ExpectRect(node.children[1].bounds, {0, 24, 60, 76});

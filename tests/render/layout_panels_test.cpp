@@ -10,7 +10,7 @@ TEST(LayoutBorder, FixedSizeBorderIsCentredInALargerSlot) {
     const auto root = Parse(
         "<Border Width='100' Height='50' BorderThickness='1,2,3,4' Padding='5'>"
         "<Rectangle/></Border>");
-    const auto node = LayOut(*root, 300, 200);
+    const auto node = LayoutTree(*root, 300, 200);
     // (300 - 100) / 2 = 100, (200 - 50) / 2 = 75.
     ExpectRect(node.bounds, {100, 75, 100, 50});
     ASSERT_EQ(node.children.size(), 1u);
@@ -26,7 +26,7 @@ TEST(LayoutStackPanel, VerticalStackOfFixedWidthRectangles) {
         "<Rectangle Width='60' Height='20' HorizontalAlignment='Left'/>"
         "<Rectangle Height='5'/>"
         "</StackPanel>");
-    const auto node = LayOut(*root, 100, 100);
+    const auto node = LayoutTree(*root, 100, 100);
     ExpectRect(node.bounds, {0, 0, 100, 100});
     ASSERT_EQ(node.children.size(), 3u);
     ExpectRect(node.children[0].bounds, {30, 0, 40, 10});  // centred: (100 - 40) / 2
@@ -40,7 +40,7 @@ TEST(LayoutStackPanel, HorizontalStackSizesToItsChildren) {
         "<Rectangle Width='40' Height='10'/>"
         "<Rectangle Width='60' Height='20' Margin='5'/>"
         "</StackPanel>");
-    const auto node = LayOut(*root, 500, 500);
+    const auto node = LayoutTree(*root, 500, 500);
     ExpectRect(node.bounds, {0, 0, 110, 30});
     ExpectRect(node.children[0].bounds, {0, 10, 40, 10});  // centred in the panel's 30 px height
     ExpectRect(node.children[1].bounds, {45, 5, 60, 20});
@@ -53,7 +53,7 @@ TEST(LayoutCanvas, ChildrenAtTheirOffsetsNegativeTooAndUnclipped) {
         "<Ellipse Width='30' Height='30' Canvas.Left='40' Canvas.Top='40' Margin='-5,0,0,0'/>"
         "<Rectangle/>"
         "</Canvas>");
-    const auto node = LayOut(*root, 200, 200);
+    const auto node = LayoutTree(*root, 200, 200);
     ExpectRect(node.bounds, {0, 0, 50, 50});
     EXPECT_FALSE(node.clip);
     ExpectRect(node.children[0].bounds, {-15, 5, 20, 10});
@@ -68,7 +68,7 @@ TEST(LayoutCanvas, AskForNoRoomUnlessSizedAndClipOnlyWithClipToBounds) {
         "<Canvas><Rectangle Width='20' Height='80'/></Canvas>"
         "<Canvas Height='30' ClipToBounds='True'><Rectangle Width='20' Height='80'/></Canvas>"
         "</StackPanel>");
-    const auto node = LayOut(*root, 100, -1);
+    const auto node = LayoutTree(*root, 100, -1);
     ExpectRect(node.bounds, {0, 0, 100, 30});
     ExpectRect(node.children[0].bounds, {0, 0, 100, 0});
     EXPECT_FALSE(node.children[0].clip);
@@ -82,7 +82,7 @@ TEST(LayoutUniformGrid, FourColumnsShareTheWidth) {
         "<UniformGrid Rows='1' Columns='4'>"
         "<Rectangle/><Rectangle/><Rectangle MaxWidth='50'/><Rectangle Height='10' VerticalAlignment='Bottom'/>"
         "</UniformGrid>");
-    const auto node = LayOut(*root, 400, 100);
+    const auto node = LayoutTree(*root, 400, 100);
     ASSERT_EQ(node.children.size(), 4u);
     ExpectRect(node.children[0].bounds, {0, 0, 100, 100});
     ExpectRect(node.children[1].bounds, {100, 0, 100, 100});
@@ -93,7 +93,7 @@ TEST(LayoutUniformGrid, FourColumnsShareTheWidth) {
 TEST(LayoutUniformGrid, NinehundredTwoPixelsInThreeColumnsAreEqualExactShares) {
     // No layout rounding: each column is 902 / 3 = 300.666... wide.
     const auto root = Parse("<UniformGrid Columns='3'><Rectangle/><Rectangle/><Rectangle/></UniformGrid>");
-    const auto node = LayOut(*root, 902, 10);
+    const auto node = LayoutTree(*root, 902, 10);
     const double third = 902.0 / 3;
     ExpectRect(node.children[0].bounds, {0, 0, third, 10});
     ExpectRect(node.children[1].bounds, {third, 0, third, 10});
@@ -125,7 +125,7 @@ TEST(LayoutUniformGrid, ShapeFromTheChildCountAndFirstColumn) {
         std::string xaml = std::string("<UniformGrid ") + c.attributes + ">";
         for (int i = 0; i < c.children; ++i) xaml += "<Rectangle/>";
         xaml += "</UniformGrid>";
-        const auto node = LayOut(*Parse(xaml), 300, 300);
+        const auto node = LayoutTree(*Parse(xaml), 300, 300);
         ASSERT_EQ(node.children.size(), static_cast<size_t>(c.children));
         if (c.children == 0) continue;
         EXPECT_DOUBLE_EQ(node.children[0].bounds.Width, c.cell_width);
@@ -142,7 +142,7 @@ TEST(LayoutUniformGrid, CellsNarrowerThanAPixelStayInTheirRow) {
     for (int i = 0; i < 10; ++i) xaml += "<Rectangle/>";
     xaml += "</UniformGrid>";
     const auto root = Parse(xaml);
-    const auto node = LayOut(*root, 5, 20);
+    const auto node = LayoutTree(*root, 5, 20);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         ExpectRect(node.children[static_cast<size_t>(i)].bounds, {0.5 * i, 0, 0.5, 20});

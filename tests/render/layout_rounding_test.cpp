@@ -87,13 +87,13 @@ TEST(LayoutRounding, BoxesOfSmallTrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto root = Parse(c.xaml);
-        const LayoutNode rounded = LayOut(*root, c.width, c.height, true);
+        const LayoutNode rounded = LayoutTree(*root, c.width, c.height, true);
         const LayoutNode* at = &rounded;
         for (const size_t i : c.path) at = &at->children.at(i);
         ExpectRect(at->bounds, c.rounded);
         ExpectWholePixels(rounded);
         // Off, the same tree keeps its exact lengths.
-        const LayoutNode exact = LayOut(*root, c.width, c.height, false);
+        const LayoutNode exact = LayoutTree(*root, c.width, c.height, false);
         at = &exact;
         for (const size_t i : c.path) at = &at->children.at(i);
         ExpectRect(at->bounds, c.exact);
@@ -121,7 +121,7 @@ TEST(LayoutRounding, EqualColumnsAreWholeAndFillTheWidth) {
         const auto root = Parse(panel);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(panel) + " in " + std::to_string(c.width));
-            const LayoutNode node = LayOut(*root, c.width, 10, true);
+            const LayoutNode node = LayoutTree(*root, c.width, 10, true);
             ASSERT_EQ(node.children.size(), 3u);
             for (size_t i = 0; i < 3; ++i) ExpectRect(node.children[i].bounds, {c.x[i], 0, c.w[i], 10});
         }
@@ -135,7 +135,7 @@ TEST(LayoutRounding, CellsNarrowerThanAPixelAreSpreadAlongTheRow) {
     for (int i = 0; i < 10; ++i) xaml += "<Rectangle/>";
     xaml += "</UniformGrid>";
     const auto root = Parse(xaml);
-    const LayoutNode node = LayOut(*root, 5, 20, true);
+    const LayoutNode node = LayoutTree(*root, 5, 20, true);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         ExpectRect(node.children[static_cast<size_t>(i)].bounds, {std::floor(i / 2.0), 0, i % 2 == 1 ? 1.0 : 0.0, 20});
@@ -148,7 +148,7 @@ TEST(LayoutRounding, TrimmedTextIsNotCutByTheRounding) {
     const auto root = Parse(
         "<StackPanel Orientation='Horizontal'><TextBlock Text='abc' FontSize='12.4' TextTrimming='CharacterEllipsis'/>"
         "</StackPanel>");
-    const LayoutNode node = LayOut(*root, 200, 50, true);
+    const LayoutNode node = LayoutTree(*root, 200, 50, true);
     const LayoutNode& text = node.children.at(0);
     EXPECT_DOUBLE_EQ(text.bounds.Width, 23);
     ASSERT_TRUE(text.text);
@@ -197,7 +197,7 @@ TEST(LayoutRounding, ChartsAreOnWholePixels) {
         bar->Caption(std::string(1, 'Q') + static_cast<char>('1' + i));
     }
     const auto bars_root = bar_chart->Xaml()->ChartMarkup();
-    const LayoutNode bars = LayOut(*bars_root, 400, 300, true);
+    const LayoutNode bars = LayoutTree(*bars_root, 400, 300, true);
     EXPECT_GT(ExpectWholePixels(bars), 30u);
     // The title box: "New Chart" 100.8 + 20 padding rounds up to 121, 22.4 + 20 to 43, and the
     // Border around it to 43 + 20 = 63 (+ 20 margin in the stack). The chart grid: the 101 px
@@ -220,7 +220,7 @@ TEST(LayoutRounding, ChartsAreOnWholePixels) {
     const auto pie = CChartPie::Create();
     for (const float arc : {90.f, 90.f, 180.f}) pie->Slices()->Add()->Degrees(arc);
     const auto pie_root = pie->Xaml()->ChartMarkup();
-    const LayoutNode pie_node = LayOut(*pie_root, -1, -1, true);
+    const LayoutNode pie_node = LayoutTree(*pie_root, -1, -1, true);
     ExpectWholePixels(pie_node);
     // The pie's canvas: beside the frame's 1 px border and 10 px padding; under the title box of
     // 63 + 20 margin: 11 + 83 = 94. Its clip is its own box.
@@ -235,8 +235,8 @@ TEST(LayoutRounding, ChartsAreOnWholePixels) {
     series->DataPoints()->Add(0, 20);
     series->DataPoints()->Add(100, 40);
     const auto line_root = line->Xaml()->ChartMarkup();
-    ExpectWholePixels(LayOut(*line_root, -1, -1, true));
-    ExpectWholePixels(LayOut(*line_root, 333.3, 250.5, true));
+    ExpectWholePixels(LayoutTree(*line_root, -1, -1, true));
+    ExpectWholePixels(LayoutTree(*line_root, 333.3, 250.5, true));
 }
 
 }  // namespace

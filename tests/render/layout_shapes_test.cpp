@@ -41,7 +41,7 @@ TEST(LayoutShapes, OutlinesAskForTheirFarCornerPenIncluded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
         // In a Canvas each shape is arranged at its desired size.
-        const auto node = LayOut(*Parse(std::string("<Canvas>") + c.shape + "</Canvas>"), 300, 300);
+        const auto node = LayoutTree(*Parse(std::string("<Canvas>") + c.shape + "</Canvas>"), 300, 300);
         const Rect& bounds = node.children[0].bounds;
         EXPECT_NEAR(bounds.Width, c.desired.Width, 1e-6);
         EXPECT_NEAR(bounds.Height, c.desired.Height, 1e-6);
@@ -55,7 +55,7 @@ TEST(LayoutShapes, EllipseAndBorderBoundsHoldTheirStrokes) {
         "<Ellipse Width='30' Height='20' Stroke='Black' StrokeThickness='4' Margin='1'/>"
         "<Border Width='50' Height='10' BorderThickness='3' BorderBrush='Black'/>"
         "</StackPanel>");
-    const auto node = LayOut(*root, 200, 200);
+    const auto node = LayoutTree(*root, 200, 200);
     ExpectRect(node.bounds, {0, 0, 50, 32});
     ExpectRect(node.children[0].bounds, {10, 1, 30, 20});  // centred: 1 + (48 - 30) / 2 = 10
     ExpectRect(node.children[1].bounds, {0, 22, 50, 10});
@@ -67,7 +67,7 @@ TEST(LayoutShapes, LineIsPlacedByAlignmentLikeAnyElement) {
         "<Grid Width='40' Height='10'>"
         "<Line X1='0' X2='1' Y1='1' Y2='1' HorizontalAlignment='Right' VerticalAlignment='Center' Stroke='Black'/>"
         "</Grid>");
-    const auto node = LayOut(*root, 40, 10);
+    const auto node = LayoutTree(*root, 40, 10);
     ExpectRect(node.children[0].bounds, {39, 4.25, 1, 1.5});  // (10 - 1.5) / 2 = 4.25
 }
 

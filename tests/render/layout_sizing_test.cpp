@@ -42,7 +42,7 @@ TEST(LayoutSizing, MinMaxAndAlignmentInA200By100Slot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        const auto node = LayOut(*Parse(std::string("<Border ") + c.attributes + "/>"), 200, 100);
+        const auto node = LayoutTree(*Parse(std::string("<Border ") + c.attributes + "/>"), 200, 100);
         ExpectRect(node.bounds, c.bounds);
         ASSERT_EQ(node.clip.has_value(), c.clip.has_value());
         if (c.clip) ExpectRect(*node.clip, *c.clip);
@@ -52,7 +52,7 @@ TEST(LayoutSizing, MinMaxAndAlignmentInA200By100Slot) {
 TEST(LayoutSizing, MaximaCutContentThatIgnoresThem) {
     // A Border offers its child no more than its maximum: the 100 px rectangle is measured in
     // 40 px, arranged at its own width and clipped to the Border's 40 px.
-    const auto border = LayOut(*Parse("<Border MaxWidth='40' HorizontalAlignment='Left'><Rectangle Width='100'/></Border>"),
+    const auto border = LayoutTree(*Parse("<Border MaxWidth='40' HorizontalAlignment='Left'><Rectangle Width='100'/></Border>"),
                                200, 50);
     ExpectRect(border.bounds, {0, 0, 40, 50});
     EXPECT_FALSE(border.clip);
@@ -62,7 +62,7 @@ TEST(LayoutSizing, MaximaCutContentThatIgnoresThem) {
 
     // Text that does not wrap is wider than its maximum: the element keeps the text's 60 px and
     // is cut at its 40 px maximum.
-    const auto text = LayOut(
+    const auto text = LayoutTree(
         *Parse("<TextBlock Text='0123456789' FontSize='10' MaxWidth='40' HorizontalAlignment='Left' VerticalAlignment='Top'/>"),
         200, 50);
     ExpectRect(text.bounds, {0, 0, 60, 12});
@@ -72,11 +72,11 @@ TEST(LayoutSizing, MaximaCutContentThatIgnoresThem) {
 
 TEST(LayoutSizing, AnOpenSideOfTheRootTakesItsDesiredSize) {
     const auto root = Parse("<Border Padding='5'><Rectangle Width='40' Height='20'/></Border>");
-    ExpectRect(LayOut(*root, -1, -1).bounds, {0, 0, 50, 30});
-    ExpectRect(LayOut(*root, 100, -1).bounds, {0, 0, 100, 30});
-    ExpectRect(LayOut(*root, -1, 80).bounds, {0, 0, 50, 80});
+    ExpectRect(LayoutTree(*root, -1, -1).bounds, {0, 0, 50, 30});
+    ExpectRect(LayoutTree(*root, 100, -1).bounds, {0, 0, 100, 30});
+    ExpectRect(LayoutTree(*root, -1, 80).bounds, {0, 0, 50, 80});
     // A child centred on the open side has nothing to be centred in.
-    ExpectRect(LayOut(*root, -1, 80).children[0].bounds, {5, 30, 40, 20});
+    ExpectRect(LayoutTree(*root, -1, 80).children[0].bounds, {5, 30, 40, 20});
 }
 
 }  // namespace

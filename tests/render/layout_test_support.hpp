@@ -20,9 +20,9 @@ inline markup::ElementPtr Parse(const std::string& xaml) {
     return markup::GetMarkupContext().Parse(xaml);
 }
 
-// Lays out a XAML fragment with the fake measurer, in a slot of width x height (negative: open),
+// Lays out a tree with the fake measurer, in a slot of width x height (negative: open),
 // with exact lengths unless `rounding`.
-inline details::LayoutNode LayOut(const markup::Element& root, double width, double height, bool rounding = false) {
+inline details::LayoutNode LayoutTree(const markup::Element& root, double width, double height, bool rounding = false) {
     FakeMeasurer measurer;
     details::LayoutOptions options;
     options.rounding = rounding;

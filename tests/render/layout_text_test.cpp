@@ -39,7 +39,7 @@ TEST(LayoutText, SizeFromTheMeasurerPlusPadding) {
 
 TEST(LayoutText, DefaultsAreTwelvePixelsAndNoWrap) {
     const auto root = Parse("<TextBlock Text='one two three' HorizontalAlignment='Left' VerticalAlignment='Top'/>");
-    const auto node = LayOut(*root, 20, 100);
+    const auto node = LayoutTree(*root, 20, 100);
     // 13 characters of 0.6 x 12 = 7.2 px on one line of 14.4 px, wider than the 20 px slot.
     ExpectRect(node.bounds, {0, 0, 13 * 7.2, 14.4});
     // Clipped at the slot's edges (the slot is 100 px high).
@@ -50,7 +50,7 @@ TEST(LayoutText, DefaultsAreTwelvePixelsAndNoWrap) {
 
 TEST(LayoutText, WrapsAtTheAvailableWidth) {
     const auto root = Parse("<TextBlock Text='one two three' FontSize='10' TextWrapping='Wrap' Padding='1'/>");
-    const auto node = LayOut(*root, 52, 100);
+    const auto node = LayoutTree(*root, 52, 100);
     // 50 px for the text: "one two" is 42 px, "one two three" 78 px, so two lines.
     ASSERT_EQ(node.text->Lines.size(), 2u);
     EXPECT_EQ(node.text->Lines[0].Text, "one two");
@@ -102,7 +102,7 @@ TEST(LayoutText, TrimmedTextInAStarColumnBesideWiderContent) {
 }
 
 TEST(LayoutText, EmptyTextIsOneLineHigh) {
-    const auto node = LayOut(*Parse("<TextBlock FontSize='10' VerticalAlignment='Top'/>"), 100, 100);
+    const auto node = LayoutTree(*Parse("<TextBlock FontSize='10' VerticalAlignment='Top'/>"), 100, 100);
     ExpectRect(node.bounds, {0, 0, 100, 12});
 }
 

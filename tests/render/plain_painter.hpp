@@ -29,7 +29,7 @@ inline void SetPath(cairo_t* cr, const Path& path) {
 inline void PaintPlainly(cairo_t* cr, const Scene& scene) {
     std::vector<double> opacities;
     const auto source = [&](const Paint& p) {
-        cairo_set_source_rgba(cr, p.Red / 255.0, p.Green / 255.0, p.Blue / 255.0, p.Alpha);
+        cairo_set_source_rgba(cr, p.red / 255.0, p.green / 255.0, p.blue / 255.0, p.alpha);
     };
     for (const PaintOp& op : scene.ops) {
         if (const auto* fill = std::get_if<FillPath>(&op)) {

@@ -15,15 +15,15 @@ namespace plotwick::details {
 using markup::ElementPtr;
 
 double LineMarkup::StepValue(me_Axis axis) const {
-    return plotwick::details::StepValue(*chart_->Axes[axis]);
+    return plotwick::details::StepValue(*chart_->axes[axis]);
 }
 
 int32_t LineMarkup::PixelsPerStep(me_Axis axis) const {
-    return details::PixelsPerStep(*chart_->Axes[axis]);
+    return details::PixelsPerStep(*chart_->axes[axis]);
 }
 
 int32_t LineMarkup::ValueToPixel(me_Axis axis, double value) const {
-    const CAxis& settings = *chart_->Axes[axis];
+    const CAxis& settings = *chart_->axes[axis];
     const int32_t offset = details::ValueOffsetPx(settings, value);
     // Y grows downwards on the canvas, so larger values lie higher.
     return axis == axis_X ? offset : CheckedSub(settings.MagnitudePx(), offset);
@@ -33,7 +33,7 @@ int32_t LineMarkup::ValueToPixel(me_Axis axis, double value) const {
 // or reset the chart and so replace the axis object itself.
 ElementPtr LineMarkup::CreateAxis(me_Axis axis) {
     markup::MarkupContext& context = markup::GetMarkupContext();
-    const auto settings = [this, axis]() -> const CAxis& { return *chart_->Axes[axis]; };
+    const auto settings = [this, axis]() -> const CAxis& { return *chart_->axes[axis]; };
 
     const ElementPtr grid = context.Create("Grid");
     const int32_t half_step = PixelsPerStep(axis) / 2;

@@ -4,18 +4,18 @@ namespace plotwick::details {
 
 LineChartState LineChartState::Defaults() {
     LineChartState state;
-    state.Series = Make<CSeriesCollection>();
-    state.Page = Make<CPage>();
-    state.Title = Make<CTitle>();
-    state.DataBorders = Make<CDataBorders>();
-    state.Legend = Make<CLegend>();
-    state.Axes[axis_X] = Make<CAxis>();
-    state.Axes[axis_Y] = Make<CAxis>();
+    state.series = Make<CSeriesCollection>();
+    state.page = Make<CPage>();
+    state.title = Make<CTitle>();
+    state.data_borders = Make<CDataBorders>();
+    state.legend = Make<CLegend>();
+    state.axes[axis_X] = Make<CAxis>();
+    state.axes[axis_Y] = Make<CAxis>();
     return state;
 }
 
 LineChartState::~LineChartState() {
-    if (Series) Series->Clear();
+    if (series) series->Clear();
 }
 
 }  // namespace plotwick::details

@@ -24,12 +24,12 @@ struct LineChartState {
     // Clears the series first, as a chart does when it is torn down.
     ~LineChartState();
 
-    std::shared_ptr<CSeriesCollection> Series;
-    std::shared_ptr<CPage> Page;
-    std::shared_ptr<CTitle> Title;
-    std::shared_ptr<CDataBorders> DataBorders;
-    std::shared_ptr<CLegend> Legend;
-    std::array<std::shared_ptr<CAxis>, 2> Axes;  // indexed by me_Axis
+    std::shared_ptr<CSeriesCollection> series;
+    std::shared_ptr<CPage> page;
+    std::shared_ptr<CTitle> title;
+    std::shared_ptr<CDataBorders> data_borders;
+    std::shared_ptr<CLegend> legend;
+    std::array<std::shared_ptr<CAxis>, 2> axes;  // indexed by me_Axis
 };
 
 }  // namespace plotwick::details

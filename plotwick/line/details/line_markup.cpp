@@ -14,7 +14,7 @@ using markup::GetMarkupContext;
 ElementPtr LineMarkup::ChartMarkup() {
     markup::MarkupContext& context = GetMarkupContext();
 
-    const CPage& page = *chart_->Page;
+    const CPage& page = *chart_->page;
     const ElementPtr outer = context.Create("Border");
     outer->Set("Background", page.PageBackcolor()->MarkupColorBrush());
 
@@ -35,7 +35,7 @@ ElementPtr LineMarkup::ChartMarkup() {
     const ElementPtr column = context.Create("StackPanel");
     column->Set("Orientation", markup::Orientation_Vertical);
 
-    const CTitle& title = *chart_->Title;
+    const CTitle& title = *chart_->title;
     const ElementPtr title_box = context.Create("Border");
     title_box->Set("Background", title.Backcolor()->MarkupColorBrush());
     title_box->Set("BorderBrush", title.BorderColor()->MarkupColorBrush());
@@ -56,11 +56,11 @@ ElementPtr LineMarkup::ChartMarkup() {
     const ElementPtr layout = context.Create("Grid");
     layout->ColumnDefinitions().Add(context.Create("ColumnDefinition"));
     const ElementPtr plot_column = context.Create("ColumnDefinition");
-    plot_column->Set("Width", chart_->Axes[axis_X]->MagnitudePx());
+    plot_column->Set("Width", chart_->axes[axis_X]->MagnitudePx());
     layout->ColumnDefinitions().Add(plot_column);
     layout->ColumnDefinitions().Add(context.Create("ColumnDefinition"));
     const ElementPtr plot_row = context.Create("RowDefinition");
-    plot_row->Set("Height", chart_->Axes[axis_Y]->MagnitudePx());
+    plot_row->Set("Height", chart_->axes[axis_Y]->MagnitudePx());
     layout->RowDefinitions().Add(plot_row);
     layout->RowDefinitions().Add(context.Create("RowDefinition"));
     column->Children().Add(layout);
@@ -99,7 +99,7 @@ ElementPtr LineMarkup::ChartMarkup() {
 
 ElementPtr LineMarkup::CreateLegend() const {
     markup::MarkupContext& context = GetMarkupContext();
-    const CLegend& legend = *chart_->Legend;
+    const CLegend& legend = *chart_->legend;
 
     const ElementPtr box = context.Create("Border");
     box->Set("BorderBrush", legend.BorderColor()->MarkupColorBrush());
@@ -116,7 +116,7 @@ ElementPtr LineMarkup::CreateLegend() const {
 
     const ElementPtr entries = context.Create("StackPanel");
     entries->Set("Orientation", markup::Orientation_Vertical);
-    const CSeriesCollection& all_series = *chart_->Series;
+    const CSeriesCollection& all_series = *chart_->series;
     const int32_t count = all_series.Count();
     for (int32_t position = 1; position <= count; ++position) {
         const std::shared_ptr<CSeries> series = all_series.Item(position);

@@ -22,8 +22,8 @@ ElementPtr LineMarkup::CreatePlotArea() const {
     const ElementPtr canvas = context.Create("Canvas");
     // Always opaque white, whatever the chart's own background.
     canvas->Set("Background", CreateSolidColorBrush(Rgb(255, 255, 255), 0));
-    const int32_t width = chart_->Axes[axis_X]->MagnitudePx();
-    const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
+    const int32_t width = chart_->axes[axis_X]->MagnitudePx();
+    const int32_t height = chart_->axes[axis_Y]->MagnitudePx();
     canvas->Set("MinWidth", width);
     canvas->Set("MinHeight", height);
     canvas->Set("Width", width);
@@ -34,14 +34,14 @@ ElementPtr LineMarkup::CreatePlotArea() const {
 
     for (const me_Axis axis : {axis_X, axis_Y})
         for (ElementPtr& line : CreateGridLines(axis)) canvas->Children().Add(std::move(line));
-    const int32_t count = chart_->Series->Count();
+    const int32_t count = chart_->series->Count();
     for (int32_t position = 1; position <= count; ++position) canvas->Children().Add(CreateSeriesPolyline(position));
     return canvas;
 }
 
 std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
     std::vector<ElementPtr> lines;
-    const CAxis& settings = *chart_->Axes[axis];
+    const CAxis& settings = *chart_->axes[axis];
     if (settings.GridLinePx() < 1) return lines;
     markup::MarkupContext& context = markup::GetMarkupContext();
     details::CheckStepCount(settings);
@@ -54,11 +54,11 @@ std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
             line->Set("X1", x);
             line->Set("X2", x);
             line->Set("Y1", 0);
-            line->Set("Y2", chart_->Axes[axis_Y]->MagnitudePx());
+            line->Set("Y2", chart_->axes[axis_Y]->MagnitudePx());
         } else {  // horizontal lines
             const int32_t y = CheckedMul(PixelsPerStep(axis_Y), i);
             line->Set("X1", 0);
-            line->Set("X2", chart_->Axes[axis_X]->MagnitudePx());
+            line->Set("X2", chart_->axes[axis_X]->MagnitudePx());
             line->Set("Y1", y);
             line->Set("Y2", y);
         }
@@ -70,14 +70,14 @@ std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
 }
 
 ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
-    const std::shared_ptr<CSeries> series = chart_->Series->Item(index);
+    const std::shared_ptr<CSeries> series = chart_->series->Item(index);
     std::span<const details::PointValue> values = details::DataPointsAccess::Values(*series->DataPoints());
     if (!series_points_) values = {};
     std::vector<markup::Point> points;
     if (!values.empty()) {
         // As ValueToPixel for each point, the axes read once.
-        const details::AxisOffsets x(*chart_->Axes[axis_X]), y(*chart_->Axes[axis_Y]);
-        const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
+        const details::AxisOffsets x(*chart_->axes[axis_X]), y(*chart_->axes[axis_Y]);
+        const int32_t height = chart_->axes[axis_Y]->MagnitudePx();
         // Each point made in its place as the list is filled: sizing the list first would write
         // every point twice, and a point put together first and then copied costs a stalled load
         // of what was just stored.
@@ -122,11 +122,11 @@ ElementPtr LineMarkup::CreateDataBordersCanvas() const {
 
 // Only the coordinates that come from the plot size are set; the others stay at their default 0.
 ElementPtr LineMarkup::CreateDataBorderLine(me_BorderSide side) const {
-    const CDataBorder& border = *chart_->DataBorders->DataBorder(side);
+    const CDataBorder& border = *chart_->data_borders->DataBorder(side);
     if (!border.Visible()) return nullptr;
     const ElementPtr line = markup::GetMarkupContext().Create("Line");
-    const int32_t width = chart_->Axes[axis_X]->MagnitudePx();
-    const int32_t height = chart_->Axes[axis_Y]->MagnitudePx();
+    const int32_t width = chart_->axes[axis_X]->MagnitudePx();
+    const int32_t height = chart_->axes[axis_Y]->MagnitudePx();
     switch (side) {
         case border_Top:
             line->Set("X2", width);

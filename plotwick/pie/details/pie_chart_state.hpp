@@ -14,12 +14,12 @@ namespace plotwick::details {
 // refers to this, not to the chart, so the two form no reference cycle and a generator kept on
 // its own still builds.
 struct PieChartState {
-    int32_t DiameterPx = 0;
-    bool Doughnut = false;
-    std::shared_ptr<CSlices> Slices;
-    std::shared_ptr<CPage> Page;
-    std::shared_ptr<CTitle> Title;
-    std::shared_ptr<CLegend> Legend;
+    int32_t diameter_px = 0;
+    bool doughnut = false;
+    std::shared_ptr<CSlices> slices;
+    std::shared_ptr<CPage> page;
+    std::shared_ptr<CTitle> title;
+    std::shared_ptr<CLegend> legend;
 };
 
 }  // namespace plotwick::details

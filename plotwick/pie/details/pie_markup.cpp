@@ -39,18 +39,18 @@ ElementPtr PieMarkup::ChartMarkup() {
     const PieChartState& chart = chart_;
 
     auto page = context.Create("Border");
-    page->Set("Background", chart.Page->PageBackcolor()->MarkupColorBrush());
+    page->Set("Background", chart.page->PageBackcolor()->MarkupColorBrush());
 
     // The pie chart leaves out the page's chart margins.
     auto frame = context.Create("Border");
-    frame->Set("Padding", CreateThickness(chart.Page->ChartPaddingLeftPx(), chart.Page->ChartPaddingTopPx(),
-                                          chart.Page->ChartPaddingRightPx(), chart.Page->ChartPaddingBottomPx()));
-    frame->Set("CornerRadius", Uniform(chart.Page->ChartBorderRoundnessPx()));
+    frame->Set("Padding", CreateThickness(chart.page->ChartPaddingLeftPx(), chart.page->ChartPaddingTopPx(),
+                                          chart.page->ChartPaddingRightPx(), chart.page->ChartPaddingBottomPx()));
+    frame->Set("CornerRadius", Uniform(chart.page->ChartBorderRoundnessPx()));
     frame->Set("VerticalAlignment", markup::VerticalAlignment_Center);
     frame->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
-    frame->Set("BorderBrush", chart.Page->ChartBorderColor()->MarkupColorBrush());
-    frame->Set("BorderThickness", Uniform(chart.Page->ChartBorderPx()));
-    frame->Set("Background", chart.Page->ChartBackcolor()->MarkupColorBrush());
+    frame->Set("BorderBrush", chart.page->ChartBorderColor()->MarkupColorBrush());
+    frame->Set("BorderThickness", Uniform(chart.page->ChartBorderPx()));
+    frame->Set("Background", chart.page->ChartBackcolor()->MarkupColorBrush());
 
     auto stack = context.Create("StackPanel");
     stack->Set("Orientation", markup::Orientation_Vertical);
@@ -71,8 +71,8 @@ ElementPtr PieMarkup::ChartMarkup() {
 
     auto canvas = context.Create("Canvas");
     canvas->Set("ClipToBounds", true);
-    canvas->Set("Width", chart.DiameterPx);
-    canvas->Set("Height", chart.DiameterPx);
+    canvas->Set("Width", chart.diameter_px);
+    canvas->Set("Height", chart.diameter_px);
 
     const auto count = static_cast<int32_t>(Display().size());
     for (int32_t position = 1; position <= count; ++position) canvas->Children().Add(CreateSlice(position));
@@ -91,7 +91,7 @@ ElementPtr PieMarkup::ChartMarkup() {
         canvas->Children().Add(element);
     };
     for (const ElementPtr& ring : CreateOuterRings()) centre(ring);
-    if (chart.Doughnut)
+    if (chart.doughnut)
         for (const ElementPtr& disc : CreateDoughnutHole()) centre(disc);
 
     canvas->Set("Grid.Column", 0);
@@ -104,25 +104,25 @@ ElementPtr PieMarkup::ChartMarkup() {
 }
 
 int32_t PieMarkup::RadiusPx() const {
-    return chart_.DiameterPx / 2;
+    return chart_.diameter_px / 2;
 }
 
 std::string PieMarkup::SliceXaml(int32_t position) {
     const auto& display = Display();
     if (position < 1 || position > static_cast<int32_t>(display.size())) Raise(RuntimeError::SubscriptOutOfRange);
     const CSlice& slice = *display[static_cast<size_t>(position - 1)];
-    const CSlices& slices = *chart_.Slices;
+    const CSlices& slices = *chart_.slices;
 
     SliceFigure figure;
-    figure.Position = position;
-    figure.StartDegrees = StartDegrees(position);
-    figure.Segments = SegmentsOf(slice.Degrees());
+    figure.position = position;
+    figure.start_degrees = StartDegrees(position);
+    figure.segments = SegmentsOf(slice.Degrees());
     // A full pie leaves the edge at angle 0 to the closing edge of the last slice.
     if (position != 1 || slices.TotalDegrees() < 360)
-        figure.Outline = SliceOutline(slices.Borders()->Color()->MarkupColorString(), slices.Borders()->WidthPx());
-    figure.FillColor = slice.FillColor()->MarkupColorString();
-    figure.DiameterPx = chart_.DiameterPx;
-    figure.Closed = position == static_cast<int32_t>(display.size());
+        figure.outline = SliceOutline(slices.Borders()->Color()->MarkupColorString(), slices.Borders()->WidthPx());
+    figure.fill_color = slice.FillColor()->MarkupColorString();
+    figure.diameter_px = chart_.diameter_px;
+    figure.closed = position == static_cast<int32_t>(display.size());
     return details::SliceXaml(figure);
 }
 
@@ -132,7 +132,7 @@ ElementPtr PieMarkup::CreateSlice(int32_t position) {
 
 ElementPtr PieMarkup::CreateTitle() const {
     markup::MarkupContext& context = GetMarkupContext();
-    const CTitle& title = *chart_.Title;
+    const CTitle& title = *chart_.title;
     const auto margin = [&] {
         return CreateThickness(title.MarginLeftPx(), title.MarginTopPx(), title.MarginRightPx(),
                                title.MarginBottomPx());
@@ -161,7 +161,7 @@ ElementPtr PieMarkup::CreateTitle() const {
 
 ElementPtr PieMarkup::CreateLegend() {
     markup::MarkupContext& context = GetMarkupContext();
-    const CLegend& legend = *chart_.Legend;
+    const CLegend& legend = *chart_.legend;
 
     auto box = context.Create("Border");
     box->Set("BorderBrush", legend.BorderColor()->MarkupColorBrush());
@@ -192,7 +192,7 @@ ElementPtr PieMarkup::CreateLegend() {
         swatch->Set("Width", 10);
         swatch->Set("Height", 10);
         swatch->Set("Background", entry.FillColor()->MarkupColorBrush());
-        swatch->Set("BorderBrush", chart_.Slices->Borders()->Color()->MarkupColorBrush());
+        swatch->Set("BorderBrush", chart_.slices->Borders()->Color()->MarkupColorBrush());
         swatch->Set("BorderThickness", Uniform(1));
         swatch->Set("Margin", CreateThickness(0, 0, 10, 0));
         swatch->Set("Grid.Column", 0);
@@ -226,9 +226,9 @@ ElementPtr PieMarkup::CreateLegend() {
 std::vector<ElementPtr> PieMarkup::CreateOuterRings() const {
     markup::MarkupContext& context = GetMarkupContext();
     const PieChartState& chart = chart_;
-    const CTransparentColor& page_color = *chart.Page->PageBackcolor();
-    const CTransparentColor& chart_color = *chart.Page->ChartBackcolor();
-    const CTransparentColor& border_color = *chart.Slices->Borders()->Color();
+    const CTransparentColor& page_color = *chart.page->PageBackcolor();
+    const CTransparentColor& chart_color = *chart.page->ChartBackcolor();
+    const CTransparentColor& border_color = *chart.slices->Borders()->Color();
 
     // Three rings from the rim out to the slices' corners, in the colours behind the pie laid over
     // white, then the rim itself.
@@ -238,17 +238,17 @@ std::vector<ElementPtr> PieMarkup::CreateOuterRings() const {
     std::vector<ElementPtr> rings;
     for (const auto& [color, transparency] : ring_colors) {
         auto ring = context.Create("Ellipse");
-        ring->Set("Width", CheckedMul(2, chart.DiameterPx));
-        ring->Set("Height", CheckedMul(2, chart.DiameterPx));
+        ring->Set("Width", CheckedMul(2, chart.diameter_px));
+        ring->Set("Height", CheckedMul(2, chart.diameter_px));
         ring->Set("Stroke", CreateSolidColorBrush(color, transparency));
         ring->Set("StrokeThickness", RadiusPx());
         rings.push_back(std::move(ring));
     }
     auto rim = context.Create("Ellipse");
-    rim->Set("Width", chart.DiameterPx);
-    rim->Set("Height", chart.DiameterPx);
+    rim->Set("Width", chart.diameter_px);
+    rim->Set("Height", chart.diameter_px);
     rim->Set("Stroke", CreateSolidColorBrush(border_color.BaseColor(), border_color.TransparencyPercent()));
-    rim->Set("StrokeThickness", chart.Slices->Borders()->WidthPx());
+    rim->Set("StrokeThickness", chart.slices->Borders()->WidthPx());
     rings.push_back(std::move(rim));
     return rings;
 }
@@ -256,10 +256,10 @@ std::vector<ElementPtr> PieMarkup::CreateOuterRings() const {
 std::vector<ElementPtr> PieMarkup::CreateDoughnutHole() const {
     markup::MarkupContext& context = GetMarkupContext();
     const PieChartState& chart = chart_;
-    const CTransparentColor& page_color = *chart.Page->PageBackcolor();
-    const CTransparentColor& chart_color = *chart.Page->ChartBackcolor();
-    const CTransparentColor& border_color = *chart.Slices->Borders()->Color();
-    const int32_t border_px = chart.Slices->Borders()->WidthPx();
+    const CTransparentColor& page_color = *chart.page->PageBackcolor();
+    const CTransparentColor& chart_color = *chart.page->ChartBackcolor();
+    const CTransparentColor& border_color = *chart.slices->Borders()->Color();
+    const int32_t border_px = chart.slices->Borders()->WidthPx();
 
     // Three discs in the colours behind the pie laid over white, inside the hole's outline.
     const std::pair<OleColor, float> disc_colors[] = {{0xFFFFFF, 0.0f},
@@ -286,7 +286,7 @@ std::vector<ElementPtr> PieMarkup::CreateDoughnutHole() const {
 }
 
 const std::vector<std::shared_ptr<CSlice>>& PieMarkup::Display() {
-    if (!display_) display_ = DisplaySlices(*chart_.Slices);
+    if (!display_) display_ = DisplaySlices(*chart_.slices);
     return *display_;
 }
 

@@ -63,41 +63,41 @@ void AppendFixed5(std::string& out, float value) {
 }
 
 std::string SliceXaml(const SliceFigure& figure) {
-    const int32_t radius = figure.DiameterPx / 2;
-    const SliceSegments& segments = figure.Segments;
+    const int32_t radius = figure.diameter_px / 2;
+    const SliceSegments& segments = figure.segments;
 
     std::string xaml;
-    xaml.reserve(96 + figure.Outline.size() + static_cast<size_t>(segments.Count > 0 ? segments.Count : 0) * 48);
+    xaml.reserve(96 + figure.outline.size() + static_cast<size_t>(segments.count > 0 ? segments.count : 0) * 48);
     xaml += "<Path Name='Slice";
-    AppendInteger(xaml, figure.Position);
+    AppendInteger(xaml, figure.position);
     xaml += "' ";
-    xaml += figure.Outline;
+    xaml += figure.outline;
     xaml += " Fill='";
-    xaml += figure.FillColor;
+    xaml += figure.fill_color;
     xaml += "' Data='M ";
     AppendInteger(xaml, radius);
     xaml += ',';
     AppendInteger(xaml, radius);
 
-    float end = figure.StartDegrees;
-    for (int32_t j = 0; j < segments.Count; ++j) {
-        end = ToSingle(static_cast<double>(end) + segments.Degrees);
+    float end = figure.start_degrees;
+    for (int32_t j = 0; j < segments.count; ++j) {
+        end = ToSingle(static_cast<double>(end) + segments.degrees);
         const SlicePoint start_corner =
-            PolarPoint(ToSingle(static_cast<double>(end) - segments.Degrees), figure.DiameterPx);
-        const SlicePoint end_corner = PolarPoint(end, figure.DiameterPx);
+            PolarPoint(ToSingle(static_cast<double>(end) - segments.degrees), figure.diameter_px);
+        const SlicePoint end_corner = PolarPoint(end, figure.diameter_px);
         // Corners are computed around the origin and moved to the centre.
         const auto centred = [radius](float coordinate) { return ToSingle(static_cast<double>(coordinate) + radius); };
         xaml += " L ";
-        AppendInteger(xaml, RoundToInt32(centred(start_corner.X)));
+        AppendInteger(xaml, RoundToInt32(centred(start_corner.x)));
         xaml += ',';
-        AppendInteger(xaml, RoundToInt32(centred(start_corner.Y)));
+        AppendInteger(xaml, RoundToInt32(centred(start_corner.y)));
         xaml += " L ";
-        AppendFixed5(xaml, centred(end_corner.X));
+        AppendFixed5(xaml, centred(end_corner.x));
         xaml += ',';
-        AppendFixed5(xaml, centred(end_corner.Y));
+        AppendFixed5(xaml, centred(end_corner.y));
         xaml += ' ';
     }
-    if (figure.Closed) xaml += 'Z';
+    if (figure.closed) xaml += 'Z';
     xaml += "' />\r\n";
     return xaml;
 }

@@ -10,31 +10,31 @@ namespace plotwick::details {
 
 // A point of the pie canvas in single precision.
 struct SlicePoint {
-    float X = 0, Y = 0;
+    float x = 0, y = 0;
 };
 
 // The point at that angle and distance from the origin. Angles are degrees, clockwise on screen
 // from the positive x axis.
 SlicePoint PolarPoint(float p_Degrees, int32_t p_DistancePx);
 
-// The corners of a slice: Count segments of Degrees each. Count is the arc rounded (halves to
+// The corners of a slice: `count` segments of `degrees` each. The count is the arc rounded (halves to
 // even) integer-divided by 90, plus 1: error 6 for an arc beyond the integer range, error 11 for
 // arcs whose count comes to 0 (from about -90 to -179.5 degrees).
 struct SliceSegments {
-    int32_t Count = 0;
-    float Degrees = 0;
+    int32_t count = 0;
+    float degrees = 0;
 };
 SliceSegments SegmentsOf(float arc_degrees);
 
 // What the Path fragment of one displayed slice says.
 struct SliceFigure {
-    int32_t Position = 1;    // 1-based display position: the element is named "Slice" and this
-    float StartDegrees = 0;  // where the slice starts
-    SliceSegments Segments;  // from SegmentsOf of its arc
-    int32_t DiameterPx = 0;
-    std::string Outline;    // the Stroke and StrokeThickness attributes, or empty
-    std::string FillColor;  // #AARRGGBB
-    bool Closed = false;    // the last displayed slice closes back to the centre
+    int32_t position = 1;     // 1-based display position: the element is named "Slice" and this
+    float start_degrees = 0;  // where the slice starts
+    SliceSegments segments;   // from SegmentsOf of its arc
+    int32_t diameter_px = 0;
+    std::string outline;     // the Stroke and StrokeThickness attributes, or empty
+    std::string fill_color;  // #AARRGGBB
+    bool closed = false;     // the last displayed slice closes back to the centre
 };
 
 // The outline attributes of a slice: Stroke='#AARRGGBB' StrokeThickness='1px'.

@@ -481,7 +481,7 @@ private:
     }
 
     void Source(const details::Paint& paint) {
-        cairo_set_source_rgba(cr_, paint.Red / 255.0, paint.Green / 255.0, paint.Blue / 255.0, paint.Alpha);
+        cairo_set_source_rgba(cr_, paint.red / 255.0, paint.green / 255.0, paint.blue / 255.0, paint.alpha);
     }
 
     struct Group {

@@ -31,11 +31,11 @@ int32_t IntegerOf(const markup::Value& value) {
 
 // How far the content is moved inside the client area by the alignments; an element that
 // overflows under Stretch is aligned to the top left instead of being centred.
-Point2 AlignmentOffset(Size client, Size ink, int32_t h_align, int32_t v_align) {
+Point AlignmentOffset(Size client, Size ink, int32_t h_align, int32_t v_align) {
     using namespace markup;
     if (h_align == HorizontalAlignment_Stretch && ink.Width > client.Width) h_align = HorizontalAlignment_Left;
     if (v_align == VerticalAlignment_Stretch && ink.Height > client.Height) v_align = VerticalAlignment_Top;
-    Point2 offset;
+    Point offset;
     if (h_align == HorizontalAlignment_Center || h_align == HorizontalAlignment_Stretch)
         offset.X = (client.Width - ink.Width) * 0.5;
     else if (h_align == HorizontalAlignment_Right)
@@ -318,8 +318,8 @@ void Box::Arrange(const Rect& slot) {
     if (rounding) client = {RoundLayout(client.Width), RoundLayout(client.Height)};
 
     // The slot's edge inside the margins, and the element's origin aligned in it.
-    const Point2 edge{slot.X + margin_.Left, slot.Y + margin_.Top};
-    const Point2 align = AlignmentOffset(client, ink, h_align_, v_align_);
+    const Point edge{slot.X + margin_.Left, slot.Y + margin_.Top};
+    const Point align = AlignmentOffset(client, ink, h_align_, v_align_);
     offset_ = {edge.X + align.X, edge.Y + align.Y};
     if (rounding) offset_ = {RoundLayout(offset_.X), RoundLayout(offset_.Y)};
 
@@ -329,7 +329,7 @@ void Box::Arrange(const Rect& slot) {
         // Past its maximum the element is cut there; past its slot, at the slot's edges.
         if (beyond_max) clip_ = Intersect(clip_, Rect{0, 0, ink.Width, ink.Height});
         if (LessThan(client.Width, ink.Width) || LessThan(client.Height, ink.Height)) {
-            const Point2 at = rounding ? Point2{RoundLayout(edge.X), RoundLayout(edge.Y)} : edge;
+            const Point at = rounding ? Point{RoundLayout(edge.X), RoundLayout(edge.Y)} : edge;
             clip_ = Intersect(clip_, Rect{at.X - offset_.X, at.Y - offset_.Y, client.Width, client.Height});
         }
     }

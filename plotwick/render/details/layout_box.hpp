@@ -49,10 +49,6 @@ inline constexpr double kMaxLength = 1e7;
 // Deeper trees are refused, so that the recursive passes cannot exhaust the stack.
 inline constexpr int32_t kMaxDepth = 256;
 
-struct Point2 {
-    double X = 0, Y = 0;
-};
-
 // The properties the layout reads; every other property is Other.
 enum class Prop : uint8_t {
     Other,
@@ -89,7 +85,7 @@ public:
     const markup::Element& Element() const noexcept { return element_; }
     Size Desired() const noexcept { return desired_; }
     Size RenderSize() const noexcept { return render_size_; }
-    Point2 Offset() const noexcept { return offset_; }  // from the parent's origin
+    Point Offset() const noexcept { return offset_; }  // from the parent's origin
     const std::optional<Rect>& Clip() const noexcept { return clip_; }  // in the element's own coordinates
     const std::vector<Box*>& Children() const noexcept { return children_; }
     void AddChild(Box* child) { children_.push_back(child); }
@@ -147,7 +143,7 @@ private:
     Size desired_;
     Size unclipped_;  // the desired size inside the margins, before Max and the available space cut it
     Size render_size_;
-    Point2 offset_;
+    Point offset_;
     std::optional<Rect> clip_;
 
 protected:

@@ -134,8 +134,8 @@ void CheckElementCount(const markup::Element& root) {
     }
 }
 
-LayoutNode ToNode(Box& box, Point2 parent_origin) {
-    const Point2 origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
+LayoutNode ToNode(Box& box, Point parent_origin) {
+    const Point origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
     LayoutNode node;
     node.element = &box.Element();
     node.bounds = {origin.X, origin.Y, box.RenderSize().Width, box.RenderSize().Height};

@@ -97,7 +97,7 @@ std::optional<Paint> BrushPaint(const Element& e, std::string_view name) {
     opacity = std::min(opacity, 1.0);
     Paint paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16),
                 static_cast<double>(argb >> 24) / 255 * opacity};
-    if (paint.Alpha <= 0) return std::nullopt;
+    if (paint.alpha <= 0) return std::nullopt;
     return paint;
 }
 

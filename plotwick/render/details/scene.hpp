@@ -15,12 +15,11 @@
 // The laid-out tree as a flat list of paint operations in device pixels: the one thing painters read.
 namespace plotwick::render::details {
 
-using markup::Point;
 
 // A colour with its opacity folded in: red, green and blue bytes and an alpha from 0 to 1.
 struct Paint {
-    uint8_t Red = 0, Green = 0, Blue = 0;
-    double Alpha = 1;
+    uint8_t red = 0, green = 0, blue = 0;
+    double alpha = 1;
     friend bool operator==(const Paint&, const Paint&) = default;
 };
 

@@ -10,7 +10,6 @@
 namespace plotwick::render::details {
 namespace {
 
-using markup::Point;
 
 constexpr double kMiterLimit = 10;
 constexpr int kCurveSteps = 32;

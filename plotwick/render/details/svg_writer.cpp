@@ -75,7 +75,7 @@ namespace {
 void AppendColor(std::string& out, const Paint& paint) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '#';
-    for (const uint8_t byte : {paint.Red, paint.Green, paint.Blue}) {
+    for (const uint8_t byte : {paint.red, paint.green, paint.blue}) {
         out += kHex[byte >> 4];
         out += kHex[byte & 0xF];
     }
@@ -148,12 +148,12 @@ private:
         out_ += R"(<path d=")";
         PathData(op.path);
         out_ += '"';
-        if (op.paint.Red != 0 || op.paint.Green != 0 || op.paint.Blue != 0) {  // black is SVG's own fill
+        if (op.paint.red != 0 || op.paint.green != 0 || op.paint.blue != 0) {  // black is SVG's own fill
             out_ += R"( fill=")";
             AppendColor(out_, op.paint);
             out_ += '"';
         }
-        Opacity("fill-opacity", op.paint.Alpha);
+        Opacity("fill-opacity", op.paint.alpha);
         if (op.even_odd) out_ += R"( fill-rule="evenodd")";
         out_ += "/>\n";
     }
@@ -164,7 +164,7 @@ private:
         out_ += R"(" fill="none" stroke=")";
         AppendColor(out_, op.paint);
         out_ += '"';
-        Opacity("stroke-opacity", op.paint.Alpha);
+        Opacity("stroke-opacity", op.paint.alpha);
         if (op.width != 1) {
             out_ += R"( stroke-width=")";
             AppendNumber(out_, op.width, 3);
@@ -210,12 +210,12 @@ private:
             case markup::TextDecorations_Strikethrough: out_ += R"( text-decoration="line-through")"; break;
             default: break;
         }
-        if (op.paint.Red != 0 || op.paint.Green != 0 || op.paint.Blue != 0) {
+        if (op.paint.red != 0 || op.paint.green != 0 || op.paint.blue != 0) {
             out_ += R"( fill=")";
             AppendColor(out_, op.paint);
             out_ += '"';
         }
-        Opacity("fill-opacity", op.paint.Alpha);
+        Opacity("fill-opacity", op.paint.alpha);
         if (line.Text.find("  ") != std::string::npos || (!line.Text.empty() && (line.Text.front() == ' ' || line.Text.back() == ' ')))
             out_ += R"( xml:space="preserve")";
         out_ += '>';
