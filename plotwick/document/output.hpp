@@ -10,6 +10,8 @@
 
 #include <plotwick/document/export.hpp>
 #include <plotwick/markup/element.hpp>
+#include <plotwick/markup/limits.hpp>
+#include <plotwick/markup/markup_error.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 #include <plotwick/render/render.hpp>
 
@@ -82,11 +84,19 @@ PLOTWICK_DOCUMENT_API render::RenderOptions RenderOptionsOf(const PictureOptions
                                                             std::string description = {});
 
 /// The tree in the format: its XAML, or its picture drawn by the renderer (which the caller
-/// links: plotwick::render); RenderError for a tree or options the renderer cannot draw.
+/// links: plotwick::render); RenderError for a tree or options the renderer cannot draw,
+/// MarkupError for XAML longer than a XAML input may be (markup::kMaxXamlBytes).
 inline std::string WritePicture(const markup::Element& tree, const OutputFormat& format, const render::RenderOptions& options) {
     const auto bytes = [](const std::vector<std::uint8_t>& picture) { return std::string(picture.begin(), picture.end()); };
     switch (format.kind) {
-    case OutputKind::kXaml: return markup::ToXaml(tree);
+    case OutputKind::kXaml: {
+        // What is written as XAML reads back: no more than one Parse takes.
+        std::string text = markup::ToXaml(tree);
+        if (text.size() > markup::kMaxXamlBytes)
+            throw markup::MarkupError("the XAML text would be " + std::to_string(text.size()) + " bytes, more than the " +
+                                      std::to_string(markup::kMaxXamlBytes) + " bytes that a XAML input may have");
+        return text;
+    }
     case OutputKind::kSvg: return render::RenderSvg(tree, options);
     case OutputKind::kPng: return bytes(render::RenderPng(tree, options));
     case OutputKind::kPdf: return bytes(render::RenderPdf(tree, options));

@@ -382,6 +382,9 @@ std::string DocumentReference(const Limits& limits) {
         {"a `DisplayFormat`", count(limits.format_bytes) + " bytes", "longer than " + count(limits.format_bytes) + " bytes"},
         {"XAML input size (the markup kit's bound)", std::to_string(markup::kMaxXamlBytes >> 20) + " MiB",
          "the XAML is larger than " + std::to_string(markup::kMaxXamlBytes >> 20) + " MiB"},
+        {"XAML output (what a XAML input may be)", std::to_string(markup::kMaxXamlBytes >> 20) + " MiB",
+         "the XAML text would be N bytes, more than the " + std::to_string(markup::kMaxXamlBytes) +
+             " bytes that a XAML input may have"},
         {"nesting depth of a XAML input", count(limits.xaml_depth), "elements nested deeper than " + count(limits.xaml_depth)},
     };
     text += "\n## Limits\n\nA document beyond these limits is refused with a message naming the limit.\n\n"

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <plotwick/document/output.hpp>
+#include <plotwick/markup/limits.hpp>
+#include <plotwick/markup/markup_context.hpp>
+#include <plotwick/markup/markup_error.hpp>
 
 namespace plotwick::cli::testing {
 using namespace plotwick::document;
@@ -120,6 +123,40 @@ TEST(OutputOptionsTest, KnowsEachFormatByNameAndByFileName) {
     EXPECT_EQ(std::string(FindOutputFormat("png")->content_type), "image/png");
     EXPECT_EQ(std::string(FindOutputFormat("svg")->content_type), "image/svg+xml");
     EXPECT_THROW(ParseFormat("SVG", "format"), OptionError);
+}
+
+}  // namespace
+}  // namespace plotwick::cli::testing
+
+namespace plotwick::cli::testing {
+namespace {
+
+// Regression: a legal chart could write more XAML than a XAML input may have, which the command
+// then refused to read back. The XAML format refuses it instead; a tree just within reads back.
+TEST(OutputOptionsTest, WritesNoXamlLongerThanAXamlInputMayBe) {
+    const auto tree_of = [](std::size_t texts) {
+        markup::MarkupContext& context = markup::GetMarkupContext();
+        const markup::ElementPtr panel = context.Create("StackPanel");
+        const std::string text(markup::kMaxTextBytes, 'x');
+        for (std::size_t i = 0; i < texts; ++i) {
+            const markup::ElementPtr block = context.Create("TextBlock");
+            block->Set("Text", text);
+            panel->Children().Add(block);
+        }
+        return panel;
+    };
+    const OutputFormat& xaml = ParseFormat("xaml", "format");
+    const std::size_t fits = markup::kMaxXamlBytes / markup::kMaxTextBytes - 1;
+    const std::string written = WritePicture(*tree_of(fits), xaml, {});
+    EXPECT_LE(written.size(), markup::kMaxXamlBytes);
+    EXPECT_NO_THROW(markup::GetMarkupContext().Parse(written));
+    try {
+        WritePicture(*tree_of(fits + 2), xaml, {});
+        ADD_FAILURE() << "no error";
+    } catch (const markup::MarkupError& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("the XAML text would be "));
+        EXPECT_TRUE(std::string(error.what()).ends_with(" bytes, more than the 134217728 bytes that a XAML input may have"));
+    }
 }
 
 }  // namespace
