@@ -2,13 +2,15 @@
 
 The object model is the C++ one: ``plotwick.CChartPie.Create()``, ``chart.Title.Caption = "Budget"``,
 ``chart.Slices.Add()``; ``chart.Xaml.ChartMarkup()`` builds a markup tree, which ``to_xaml`` writes
-and ``render_svg``, ``render_png`` and ``render_pdf`` draw. ``load`` applies a chart document as the
-``plotwick`` command does; ``line``, ``pie`` and ``bar`` make charts from pandas frames.
+and ``render_svg``, ``render_png`` and ``render_pdf`` draw. ``fit`` chooses the axes and sizes a
+chart leaves open for a picture; ``load`` applies a chart document as the ``plotwick`` command
+does; ``line``, ``pie`` and ``bar`` make fitted charts from pandas frames.
 """
 
 import json as _json
 import os as _os
 import tempfile as _tempfile
+import warnings as _warnings
 
 from ._plotwick import (  # noqa: F401  (the public names of the module)
     ArcUnits,
@@ -42,6 +44,8 @@ from ._plotwick import (  # noqa: F401  (the public names of the module)
     ConvertArc,
     DocumentError,
     Element,
+    Finding,
+    FindingKind,
     FormatNumber,
     GetSysColor,
     MarkupError,
@@ -65,7 +69,9 @@ from ._plotwick import (  # noqa: F401  (the public names of the module)
     border_Left,
     border_Right,
     border_Top,
+    diagnose,
     error_TooManyDegrees,
+    fit,
     me_Axis,
     me_BorderSide,
     parse_xaml,
@@ -74,12 +80,22 @@ from ._plotwick import (  # noqa: F401  (the public names of the module)
     render_svg,
     to_xaml,
 )
-from ._plotwick import _load
+from ._plotwick import _document_warnings, _fit_to_show, _load
 from ._frames import bar, line, pie  # noqa: F401
 
 __version__ = "1.0.0"
 
 _CHARTS = (CChartPie, CChartLine, CChartSingleBar)
+
+
+class DocumentWarning(UserWarning):
+    """Something a chart document sets that is allowed but likely not meant; ``str()`` is the line
+    the command prints ("name: /pointer: warning: message"), with ``.pointer``, ``.line``,
+    ``.column`` (1-based, 0 when unknown) and ``.message`` (the reason, without the place)."""
+
+    def __init__(self, text, pointer="", line=0, column=0, message=""):
+        super().__init__(text)
+        self.pointer, self.line, self.column, self.message = pointer, line, column, message
 
 
 def load(source, *, base_dir=None, width=None, height=None):
@@ -90,7 +106,8 @@ def load(source, *, base_dir=None, width=None, height=None):
     relative to ``base_dir``: by default the document's folder, or the current folder for a dict or
     text. A document's ``"Fit"`` fits the chart to a ``width`` x ``height`` picture when they are
     given (as the command's ``--width`` and ``--height``), else to its own size; pictures of the
-    chart are drawn at that size unless asked for another.
+    chart are drawn at that size unless asked for another. What the document sets that is likely
+    not meant is told as a DocumentWarning each (Python's warnings), as the command prints it.
     """
     if isinstance(source, dict):
         text, name, folder = _json.dumps(source, allow_nan=False), "<dict>", ""
@@ -103,7 +120,10 @@ def load(source, *, base_dir=None, width=None, height=None):
         name, folder = path, _os.path.dirname(path)
     else:
         raise TypeError(f"load: expected a dict, JSON text or a path, found {type(source).__name__}")
-    return _load(text, name, _os.fspath(base_dir) if base_dir is not None else folder, width, height)
+    chart = _load(text, name, _os.fspath(base_dir) if base_dir is not None else folder, width, height)
+    for warning in _document_warnings(chart):
+        _warnings.warn(DocumentWarning(*warning), stacklevel=2)
+    return chart
 
 
 _WRITERS = {
@@ -151,7 +171,9 @@ def _save_method(self, path, *, width=None, height=None, scale=1.0, background=N
 
 
 def _repr_mimebundle_(self, include=None, exclude=None):
-    """How a notebook shows a chart: its picture as SVG."""
+    """How a notebook shows a chart: fitted (again as it last was, else to 640 x 400 pixels, which
+    fit a notebook cell; a loaded chart as its document says), its picture as SVG."""
+    _fit_to_show(self)
     return {"image/svg+xml": render_svg(self)}
 
 

@@ -58,6 +58,38 @@ class RenderError(ValueError):
 
 class DocumentError(ValueError):
     """A chart document that cannot be applied; the message names the JSON path."""
+    kind: str
+    document: str
+    pointer: str
+    line: int
+    column: int
+    reason: str
+
+class DocumentWarning(UserWarning):
+    """Something a chart document sets that is allowed but likely not meant."""
+    pointer: str
+    line: int
+    column: int
+    message: str
+    def __init__(self, text: str, pointer: str = "", line: int = 0, column: int = 0, message: str = "") -> None: ...
+
+class FindingKind(enum.IntEnum):
+    PointsOutside = 0
+    CaptionsOverlap = 1
+    CaptionsCut = 2
+    LegendCut = 3
+    ChartCut = 4
+
+class Finding:
+    """Something a laid-out chart shows badly, with the member to change."""
+    @property
+    def kind(self) -> FindingKind: ...
+    @property
+    def member(self) -> str: ...
+    @property
+    def message(self) -> str: ...
+    @property
+    def count(self) -> int: ...
 
 
 class StdFont:
@@ -501,9 +533,11 @@ __version__: str
 
 def load(source: Union[Mapping[str, Any], str, bytes, os.PathLike[str]], *, base_dir: Union[str, os.PathLike[str], None] = None, width: Optional[float] = None, height: Optional[float] = None) -> Chart: ...
 def save(source: Drawable, path: Union[str, os.PathLike[str]], *, width: Optional[float] = None, height: Optional[float] = None, scale: float = 1.0, background: Optional[str] = None) -> None: ...
-def line(frame: Any, x: Optional[str] = None, y: Union[str, Sequence[str], None] = None, *, title: Optional[str] = None) -> CChartLine: ...
-def pie(frame: Any, caption: str, share: str, *, title: Optional[str] = None) -> CChartPie: ...
-def bar(frame: Any, caption: str, value: str, *, title: Optional[str] = None) -> CChartSingleBar: ...
+def fit(chart: Chart, *, width: float = 640.0, height: float = 400.0, axes: bool = True, size: bool = True, fixed: Sequence[str] = [], dates: Sequence[int] = []) -> list[Finding]: ...
+def diagnose(chart: Chart, *, width: Optional[float] = None, height: Optional[float] = None) -> list[Finding]: ...
+def line(frame: Any, x: Optional[str] = None, y: Union[str, Sequence[str], None] = None, *, title: Optional[str] = None, fit: bool = True, width: float = 640, height: float = 400) -> CChartLine: ...
+def pie(frame: Any, caption: str, share: str, *, title: Optional[str] = None, fit: bool = True, width: float = 640, height: float = 400) -> CChartPie: ...
+def bar(frame: Any, caption: str, value: str, *, title: Optional[str] = None, fit: bool = True, width: float = 640, height: float = 400) -> CChartSingleBar: ...
 
 Chart = Union[CChartPie, CChartLine, CChartSingleBar]
 # What a picture can be made of: a chart (its new tree) or a tree.

@@ -4,7 +4,8 @@ from __future__ import annotations
 
 import numpy as _np
 
-from ._plotwick import CChartLine, CChartPie, CChartSingleBar
+from ._plotwick import CChartLine, CChartPie, CChartSingleBar, axis_X, axis_Y
+from ._plotwick import fit as _fit
 
 # Day 0 of OLE Automation dates, which the charts take for dates as the plotwick command does.
 _OLE_EPOCH = _np.datetime64("1899-12-30", "D")
@@ -51,23 +52,34 @@ def _index_or_column(frame, name):
     return _column(frame, name)
 
 
-def line(frame, x=None, y=None, *, title=None):
+def _is_dates(values):
+    return _np.asarray(values).dtype.kind == "M"
+
+
+def line(frame, x=None, y=None, *, title=None, fit=True, width=640, height=400):
     """A line chart with one series per column of ``y`` (a name or a list), over column ``x`` (the index if None).
 
     Each series is captioned with its column's name; rows where X or Y is missing (NaN, NaT) are
-    left out of that series. Date columns (datetime64) become OLE dates, as the command reads ISO dates.
+    left out of that series. Date columns (datetime64) become OLE dates, as the command reads ISO
+    dates. With ``fit`` the axes (calendar steps for dates) and sizes are chosen for a ``width`` x
+    ``height`` picture, as ``plotwick.fit`` does.
     """
     if y is None:
         y = [c for c in frame.columns if c != x]
     names = [y] if isinstance(y, str) else list(y)
-    xs = numbers(_index_or_column(frame, x))
+    x_column = _index_or_column(frame, x)
+    xs = numbers(x_column)
     chart = CChartLine.Create()
     if title is not None:
         chart.Title.Caption = title
+    dates = [axis_X] if _is_dates(x_column) else []
     for name in names:
-        ys = numbers(_column(frame, name))
+        column = _column(frame, name)
+        ys = numbers(column)
         if len(ys) != len(xs):
             raise ValueError(f"column {name!r} has {len(ys)} values, X has {len(xs)}")
+        if _is_dates(column) and axis_Y not in dates:
+            dates.append(axis_Y)
         present = ~(_np.isnan(xs) | _np.isnan(ys))
         series = chart.Series.Add()
         series.Caption = str(name)
@@ -75,13 +87,16 @@ def line(frame, x=None, y=None, *, title=None):
             series.DataPoints.Extend(xs, ys)
         else:
             series.DataPoints.Extend(xs[present], ys[present])
+    if fit:
+        _fit(chart, width=width, height=height, dates=dates)
     return chart
 
 
-def pie(frame, caption, share, *, title=None):
+def pie(frame, caption, share, *, title=None, fit=True, width=640, height=400):
     """A pie chart with a slice per row: captioned from column ``caption``, sized by its share of column ``share``.
 
-    The shares are non-negative numbers; each slice gets its percentage of their sum.
+    The shares are non-negative numbers; each slice gets its percentage of their sum. With ``fit``
+    the diameter is chosen for a ``width`` x ``height`` picture.
     """
     shares = numbers(_column(frame, share))
     captions = [str(c) for c in _column(frame, caption)]
@@ -97,12 +112,19 @@ def pie(frame, caption, share, *, title=None):
         slice_ = chart.Slices.Add()
         slice_.Caption = text
         slice_.Percent = float(value) / total * 100
+    if fit:
+        _fit(chart, width=width, height=height)
     return chart
 
 
-def bar(frame, caption, value, *, title=None):
-    """A single-bar chart with a bar per row: captioned from column ``caption``, its height from column ``value``."""
-    values = numbers(_column(frame, value))
+def bar(frame, caption, value, *, title=None, fit=True, width=640, height=400):
+    """A single-bar chart with a bar per row: captioned from column ``caption``, its height from column ``value``.
+
+    With ``fit`` the value axis (from 0 unless a value is negative) and the bars' widths are chosen
+    for a ``width`` x ``height`` picture.
+    """
+    value_column = _column(frame, value)
+    values = numbers(value_column)
     captions = [str(c) for c in _column(frame, caption)]
     chart = CChartSingleBar.Create()
     if title is not None:
@@ -112,4 +134,6 @@ def bar(frame, caption, value, *, title=None):
         item = bars.Add()
         item.Caption = text
         item.Value = float(amount)
+    if fit:
+        _fit(chart, width=width, height=height, dates=[axis_Y] if _is_dates(value_column) else [])
     return chart

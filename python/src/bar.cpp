@@ -19,14 +19,20 @@ void BindBar(py::module_& m) {
     PLOTWICK_WRITEONLY(bars, CBars, BorderTransparencyPercent, Single);
     PLOTWICK_WRITEONLY(bars, CBars, FillColor, Color);
     PLOTWICK_WRITEONLY(bars, CBars, FillTransparencyPercent, Single);
-    PLOTWICK_PROPERTY(bars, CBars, MaxBarWidthPx, Int32);
-    PLOTWICK_PROPERTY(bars, CBars, MarginLeftRightPx, Int32);
+    PLOTWICK_HOST_PROPERTY(bars, CBars, MaxBarWidthPx, Int32);
+    PLOTWICK_HOST_PROPERTY(bars, CBars, MarginLeftRightPx, Int32);
     bars.def("Bar", [](const CBars& b, Int32 i) { return b.Bar(i); }, py::arg("p_BarIndex"),
              "The bar at a position; error 9 outside 1 to Count.");
     bars.def("Add", &CBars::Add, "Appends a bar and returns it.");
     bars.def("Remove", [](CBars& b, Int32 i) { b.Remove(i); }, py::arg("p_BarIndex"),
              "Removes the bar at a position; error 9 outside 1 to Count.");
-    bars.def("Clear", [](CBars& b) { b.Clear(); }, "Empties the list and restores its widths.");
+    bars.def(
+        "Clear",
+        [](const std::shared_ptr<CBars>& b) {
+            b->Clear();
+            ForgetSet(b);
+        },
+        "Empties the list and restores its widths.");
     PLOTWICK_READONLY(bars, CBars, Count);
     Sequence(bars, &CBars::Bar);
 

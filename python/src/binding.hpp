@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <pybind11/functional.h>
 #include <pybind11/pybind11.h>
@@ -51,6 +53,14 @@ void BindLine(py::module_& m);
 void BindBar(py::module_& m);
 void BindMarkup(py::module_& m);
 void BindDocument(py::module_& m);
+void BindFit(py::module_& m);
+
+// Notes that the host set a member of an object through Python, which fitting then leaves as it
+// is; ForgetSet when the object is back to its defaults (a chart's Reset, CBars.Clear).
+void NoteSet(const std::shared_ptr<const void>& object, const char* member);
+void ForgetSet(const std::shared_ptr<const void>& object);
+// The picture a chart was last fitted to through Python, which its pictures take by default.
+std::optional<std::pair<double, double>> FittedPicture(const std::shared_ptr<const void>& chart);
 
 // A collection of 1-based items as a Python sequence: len() and iteration, in position order.
 template <class Collection, class Item>
@@ -113,6 +123,21 @@ struct type_caster<plotwick::python::Color> {
 // setter takes from Python (Int32, Single, Color, bool, double, std::string).
 #define PLOTWICK_PROPERTY(cls, T, Name, V) \
     cls.def_property(#Name, [](const T& o) { return o.Name(); }, [](T& o, V v) { o.Name(v); })
+// A property whose value fit may choose: what the host sets through Python stands when fitting.
+#define PLOTWICK_HOST_PROPERTY(cls, T, Name, V)                                      \
+    cls.def_property(                                                                \
+        #Name, [](const T& o) { return o.Name(); },                                  \
+        [](const std::shared_ptr<T>& o, V v) {                                       \
+            o->Name(v);                                                              \
+            NoteSet(o, #Name);                                                       \
+        })
+#define PLOTWICK_HOST_TEXT(cls, T, Name)                                             \
+    cls.def_property(                                                                \
+        #Name, [](const T& o) { return o.Name(); },                                  \
+        [](const std::shared_ptr<T>& o, std::string v) {                             \
+            o->Name(std::move(v));                                                   \
+            NoteSet(o, #Name);                                                       \
+        })
 // A string property: the setter takes the text by value.
 #define PLOTWICK_TEXT(cls, T, Name) \
     cls.def_property(#Name, [](const T& o) { return o.Name(); }, [](T& o, std::string v) { o.Name(std::move(v)); })

@@ -110,17 +110,18 @@ void BindStyling(py::module_& m) {
 }
 
 void BindAxisAndBorders(py::module_& m) {
+    // The members fit chooses note what the host sets, for fit to leave.
     Class<CAxis> axis(m, "CAxis", "The settings of one numeric axis: range, steps, length, ticks, grid lines, captions.");
-    PLOTWICK_PROPERTY(axis, CAxis, MinValue, double);
-    PLOTWICK_PROPERTY(axis, CAxis, MaxValue, double);
-    PLOTWICK_PROPERTY(axis, CAxis, Steps, Int32);
-    PLOTWICK_PROPERTY(axis, CAxis, MagnitudePx, Int32);
-    PLOTWICK_PROPERTY(axis, CAxis, TickMagnitudePx, Int32);
+    PLOTWICK_HOST_PROPERTY(axis, CAxis, MinValue, double);
+    PLOTWICK_HOST_PROPERTY(axis, CAxis, MaxValue, double);
+    PLOTWICK_HOST_PROPERTY(axis, CAxis, Steps, Int32);
+    PLOTWICK_HOST_PROPERTY(axis, CAxis, MagnitudePx, Int32);
+    PLOTWICK_HOST_PROPERTY(axis, CAxis, TickMagnitudePx, Int32);
     PLOTWICK_PROPERTY(axis, CAxis, TickPenPx, Int32);
     PLOTWICK_READONLY(axis, CAxis, TickColor);
     PLOTWICK_PROPERTY(axis, CAxis, GridLinePx, Int32);
     PLOTWICK_READONLY(axis, CAxis, GridLineColor);
-    PLOTWICK_TEXT(axis, CAxis, DisplayFormat);
+    PLOTWICK_HOST_TEXT(axis, CAxis, DisplayFormat);
     PLOTWICK_PROPERTY(axis, CAxis, CaptionFont, std::shared_ptr<StdFont>);
     PLOTWICK_PROPERTY(axis, CAxis, CaptionColor, Color);
 

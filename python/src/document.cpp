@@ -62,6 +62,12 @@ py::object Load(const std::string& text, const std::string& name, const std::str
 
 }  // namespace
 
+const document::LoadedChart* LoadedChartOf(const void* chart_root) {
+    const std::lock_guard lock(registry_mutex);
+    const auto found = Registry().find(chart_root);
+    return found == Registry().end() ? nullptr : &*found->second->chart;
+}
+
 PictureText PictureTextOf(const void* chart_root, const std::string& title, const markup::Element* tree) {
     const std::lock_guard lock(registry_mutex);
     const auto found = Registry().find(chart_root);
@@ -71,6 +77,19 @@ PictureText PictureTextOf(const void* chart_root, const std::string& title, cons
 }
 
 void BindDocument(py::module_& m) {
+    m.def(
+        "_document_warnings",
+        [](py::handle chart) {
+            py::list out;
+            const void* root = py::isinstance<CChartPie>(chart)    ? static_cast<const void*>(chart.cast<CChartPie*>())
+                               : py::isinstance<CChartLine>(chart) ? static_cast<const void*>(chart.cast<CChartLine*>())
+                                                                   : static_cast<const void*>(chart.cast<CChartSingleBar*>());
+            if (const document::LoadedChart* loaded = LoadedChartOf(root))
+                for (const document::Warning& w : loaded->Warnings())
+                    out.append(py::make_tuple(w.text, w.pointer, w.line, w.column, w.message));
+            return out;
+        },
+        py::arg("chart"), "The warnings of a loaded chart's document: (text, pointer, line, column, message) each.");
     m.def("_load", &Load, py::arg("text"), py::arg("name"), py::arg("base_dir"), py::arg("width") = py::none(),
           py::arg("height") = py::none(),
           "The chart of a document's JSON text; `name` names it in errors, CSV paths are relative to base_dir; "

@@ -20,6 +20,9 @@ struct PictureText {
     std::optional<double> width, height;  // the picture a document's "Fit" asks for; unset: none
 };
 // `tree`, when given, is the tree just built from the chart.
+// The document a chart root was loaded from, or nullptr; alive as long as the chart is.
+const document::LoadedChart* LoadedChartOf(const void* chart_root);
+
 PictureText PictureTextOf(const void* chart_root, const std::string& title, const markup::Element* tree = nullptr);
 
 }  // namespace plotwick::python

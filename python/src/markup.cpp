@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>  // std::tie
 #include <vector>
 
 #include <plotwick/document/output.hpp>
@@ -28,6 +29,8 @@ Drawable DrawableOf(py::handle source) {
         }
         // After the build: a loaded chart's description says what its tree shows.
         drawable.text = PictureTextOf(chart.get(), chart->Title()->Caption(), drawable.tree.get());
+        // A chart fitted through Python is drawn in the picture it was fitted to.
+        if (const auto fitted = FittedPicture(chart)) std::tie(drawable.text.width, drawable.text.height) = *fitted;
         return drawable;
     };
     if (py::isinstance<markup::Element>(source)) return {source.cast<markup::ElementPtr>(), {}};

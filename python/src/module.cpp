@@ -5,9 +5,11 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <plotwick/document/load.hpp>
 #include <plotwick/document/output.hpp>
+#include <plotwick/fit/fit.hpp>
 #include <plotwick/render/render.hpp>
 
 #include <binding.hpp>
@@ -118,6 +120,20 @@ PYBIND11_MODULE(_plotwick, m) {
                    {{"arcunits_Degrees", arcunits_Degrees}, {"arcunits_Radians", arcunits_Radians},
                     {"arcunits_Percent", arcunits_Percent}});
     AddEnumeration(m, "ChartError", {{"error_TooManyDegrees", error_TooManyDegrees}});
+    // What fit finds; its members only under the enumeration's name, as C++ scopes them.
+    {
+        using fit::FindingKind;
+        py::list items;
+        for (const auto& [name, kind] : {std::pair{"PointsOutside", FindingKind::PointsOutside},
+                                         {"CaptionsOverlap", FindingKind::CaptionsOverlap},
+                                         {"CaptionsCut", FindingKind::CaptionsCut},
+                                         {"LegendCut", FindingKind::LegendCut},
+                                         {"ChartCut", FindingKind::ChartCut}})
+            items.append(py::make_tuple(name, static_cast<int32_t>(kind)));
+        py::object type = py::module_::import("enum").attr("IntEnum")("FindingKind", items, py::arg("module") = "plotwick");
+        m.attr("FindingKind") = type;
+        Enumerations()["FindingKind"] = type;
+    }
 
     // Numbered run-time errors keep their number and text; the kit's, the renderer's and the
     // documents' errors keep their messages.
@@ -131,7 +147,10 @@ PYBIND11_MODULE(_plotwick, m) {
     static py::handle render_error =
         AddException(m, "RenderError", PyExc_ValueError, "A tree or an option the renderer cannot draw.");
     static py::handle document_error = AddException(
-        m, "DocumentError", PyExc_ValueError, "A chart document that cannot be applied; the message names the JSON path.");
+        m, "DocumentError", PyExc_ValueError,
+        "A chart document that cannot be applied; the message names the JSON path. .kind (\"Syntax\", \"Value\", "
+        "\"File\", \"Data\" or \"Chart\"), .document, .pointer, .line and .column (1-based, 0 when unknown) and "
+        ".reason tell where and why.");
     py::register_exception_translator([](std::exception_ptr thrown) {
         const auto raise = [](py::handle type, const char* message, const char* attribute, py::object value) {
             py::object error = type(message);
@@ -151,7 +170,24 @@ PYBIND11_MODULE(_plotwick, m) {
         } catch (const document::OptionError& error) {
             raise(render_error, error.what(), nullptr, py::none());
         } catch (const document::DocumentError& error) {
-            raise(document_error, error.what(), nullptr, py::none());
+            const auto kind = [](document::ErrorKind k) {
+                switch (k) {
+                    case document::ErrorKind::Syntax: return "Syntax";
+                    case document::ErrorKind::Value: return "Value";
+                    case document::ErrorKind::File: return "File";
+                    case document::ErrorKind::Data: return "Data";
+                    case document::ErrorKind::Chart: return "Chart";
+                }
+                return "";
+            };
+            py::object raised = document_error(error.what());
+            raised.attr("kind") = kind(error.Kind());
+            raised.attr("document") = error.Document();
+            raised.attr("pointer") = error.Pointer();
+            raised.attr("line") = error.Line();
+            raised.attr("column") = error.Column();
+            raised.attr("reason") = error.Reason();
+            PyErr_SetObject(document_error.ptr(), raised.ptr());
         }
     });
 
@@ -161,4 +197,5 @@ PYBIND11_MODULE(_plotwick, m) {
     plotwick::python::BindLine(m);
     plotwick::python::BindBar(m);
     plotwick::python::BindDocument(m);
+    plotwick::python::BindFit(m);
 }

@@ -51,14 +51,20 @@ void BindPie(py::module_& m) {
 
     Class<CChartPie> pie(m, "CChartPie", "A pie chart: its slices, styling and size, and its generator.");
     pie.def_static("Create", &CChartPie::Create, "A new pie chart with its defaults.");
-    PLOTWICK_PROPERTY(pie, CChartPie, DiameterPx, Int32);
+    PLOTWICK_HOST_PROPERTY(pie, CChartPie, DiameterPx, Int32);
     PLOTWICK_PROPERTY(pie, CChartPie, Doughnut, bool);
     PLOTWICK_READONLY(pie, CChartPie, Xaml);
     PLOTWICK_READONLY(pie, CChartPie, Slices);
     PLOTWICK_READONLY(pie, CChartPie, Page);
     PLOTWICK_READONLY(pie, CChartPie, Title);
     PLOTWICK_READONLY(pie, CChartPie, Legend);
-    pie.def("Reset", &CChartPie::Reset, "Back to a new chart's slices, settings and generator.");
+    pie.def(
+        "Reset",
+        [](const std::shared_ptr<CChartPie>& chart) {
+            chart->Reset();
+            ForgetSet(chart);
+        },
+        "Back to a new chart's slices, settings and generator.");
 }
 
 }  // namespace plotwick::python

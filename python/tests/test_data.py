@@ -112,15 +112,18 @@ def test_dates_become_ole_dates_as_the_command_reads_iso_dates(command, tmp_path
     assert values(chart.Series.Item(1).DataPoints) == expected
 
 
-def test_line_from_a_frame_equals_the_commands_chart_of_the_same_csv(command, tmp_path):
+@pytest.mark.parametrize("fit", [True, False], ids=["fitted", "as set"])
+def test_line_from_a_frame_equals_the_commands_chart_of_the_same_csv(fit, command, tmp_path):
     frame = pd.read_csv(EXAMPLES / "weather.csv")
-    chart = plotwick.line(frame, x="month", y=["rain_mm", "sun_hours"], title="Weather")
+    chart = plotwick.line(frame, x="month", y=["rain_mm", "sun_hours"], title="Weather", fit=fit)
     document = {"Chart": "CChartLine", "Title": {"Caption": "Weather"}, "Series": {"Items": [
         {"Caption": "rain_mm", "DataPoints": {"Csv": str(EXAMPLES / "weather.csv"), "X": "month", "Y": "rain_mm"}},
         {"Caption": "sun_hours", "DataPoints": {"Csv": str(EXAMPLES / "weather.csv"), "X": "month", "Y": "sun_hours"}},
     ]}}
+    if fit:
+        document["Fit"] = True  # to 640 x 400, as the helpers' default
     (tmp_path / "chart.json").write_text(json.dumps(document))
-    assert plotwick.to_xaml(chart) == command.run("xaml", "chart.json", cwd=tmp_path).stdout.decode()
+    assert plotwick.to_xaml(chart) == command.run("xaml", "chart.json", "--quiet", cwd=tmp_path).stdout.decode()
 
 
 def test_line_leaves_out_missing_values_per_series():

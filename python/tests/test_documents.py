@@ -147,9 +147,30 @@ def test_document_errors_are_the_commands(document, command, tmp_path, monkeypat
     with pytest.raises(plotwick.DocumentError) as raised:
         plotwick.load(document)
     assert str(raised.value) == "<dict>" + expected[len("chart.json"):]
+    # Its parts, as the message has them.
+    error = raised.value
+    assert error.document == "<dict>"
+    assert str(error) == f"<dict>: {error.pointer}: {error.reason}" and error.pointer.startswith("/")
+    assert error.kind in ("Value", "File", "Chart") and error.line == 1 and error.column > 1
 
 
 def test_json_syntax_errors_name_line_and_column():
     with pytest.raises(plotwick.DocumentError) as raised:
         plotwick.load('{"Chart": "CChartPie",\n "DiameterPx": }')
     assert str(raised.value).startswith("<text>: line 2, column 16: ")
+
+
+def test_document_warnings_are_python_warnings_with_the_commands_lines(command, tmp_path):
+    document = {"Chart": "CChartLine", "Fit": True, "Axes": {"axis_Y": {"DisplayFormat": '0.0"'}},
+                "Series": {"Items": [{"LinePx": -2, "DataPoints": [[0, 1], [1, 2]]}]}}
+    (tmp_path / "chart.json").write_text(json.dumps(document, indent=1))
+    expected = command.run("check", "chart.json", cwd=tmp_path).stderr.decode().splitlines()
+    assert len(expected) == 2, expected
+    with pytest.warns(plotwick.DocumentWarning) as caught:
+        plotwick.load(tmp_path / "chart.json")
+    assert [str(w.message) for w in caught] == [line.replace("chart.json", str(tmp_path / "chart.json"), 1)
+                                                 for line in expected]
+    first = caught[0].message
+    assert (first.pointer, first.line) == ("/Axes/axis_Y/DisplayFormat", 6)
+    assert first.message.startswith("the quote at byte 4 is not closed") and first.column > 1
+    assert caught[0].filename == __file__  # told where load was called
