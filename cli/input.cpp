@@ -134,7 +134,8 @@ Input ReadInput(const std::string& path, const document::Limits& limits, Timings
 Built Build(const Input& input, const document::Limits& limits, Timings* timings, const BuildOptions& build) {
     RefuseOtherEncodings(input);
     if (input.xaml) {
-        Built built{ParseXaml(input), "", "", {}, {}, {}};
+        Built built;
+        built.tree = ParseXaml(input);
         Mark(timings, "parsing the XAML");
         return built;
     }
@@ -156,13 +157,26 @@ Built Build(const Input& input, const document::Limits& limits, Timings* timings
     built.warnings = chart.Warnings();
     built.width = chart.PictureWidth();
     built.height = chart.PictureHeight();
-    if (build.layout_warnings) {
+    if (build.lay_out) {
+        // Once, for the warnings and the picture alike, while the chart is there to be diagnosed.
+        render::RenderOptions options;
+        options.Width = build.width ? build.width : built.width;
+        options.Height = build.height ? build.height : built.height;
         try {
-            for (document::Warning& warning : chart.LayoutWarnings()) built.warnings.push_back(std::move(warning));
-        } catch (const document::DocumentError&) {
+            built.layout.emplace(*built.tree, options);
+        } catch (const render::RenderError&) {
             // A tree the renderer cannot lay out: drawing it says why, in the words of render.
         }
-        Mark(timings, "laying out for the layout's warnings");
+        Mark(timings, "laying out");
+    }
+    if (build.layout_warnings && built.layout) {
+        try {
+            for (document::Warning& warning : chart.LayoutWarnings(built.tree, built.layout->Bounds()))
+                built.warnings.push_back(std::move(warning));
+        } catch (const document::DocumentError&) {
+            // Drawing the chart says why it cannot be laid out.
+        }
+        Mark(timings, "finding what the layout shows badly");
     }
     return built;
 }

@@ -9,6 +9,7 @@
 #include <plotwick/document/limits.hpp>
 #include <plotwick/document/warning.hpp>
 #include <plotwick/markup/element.hpp>
+#include <plotwick/render/render.hpp>
 
 #include <cli/timings.hpp>
 
@@ -42,17 +43,20 @@ Input ReadInput(const std::string& path, const document::Limits& limits, Timings
 // what the document's loader warned of.
 struct Built {
     markup::ElementPtr tree;
+    // The tree laid out for its picture, when one is drawn: warned of and drawn from one layout.
+    std::optional<render::LaidOutTree> layout;
     std::string title;
     std::string description;
     std::vector<document::Warning> warnings;
     std::optional<double> width, height;  // the picture a document's "Fit" asks for
 };
 
-// What a document is built for beyond its own members: fitted (--fit) to a picture, and the
-// warnings of its layout in that picture.
+// What a document is built for beyond its own members: fitted (--fit) to a picture, laid out
+// for it, and the warnings of its layout in that picture.
 struct BuildOptions {
     bool fit = false;
     std::optional<double> width, height;  // the picture; unset: the document's "Fit" size, or its own
+    bool lay_out = false;                 // a picture is drawn (not XAML)
     bool layout_warnings = false;
 };
 

@@ -35,6 +35,7 @@ std::string Draw(const Input& input, const Built& built, const RunSettings& sett
     if (!options.Width) options.Width = built.width;
     if (!options.Height) options.Height = built.height;
     try {
+        if (built.layout) return document::WritePicture(*built.layout, *settings.picture.format, options);
         return document::WritePicture(*built.tree, *settings.picture.format, options);
     } catch (const render::RenderError& error) {
         throw InputError(input.name + ": cannot draw the chart: " + error.what());
@@ -47,15 +48,17 @@ void ProcessInput(Input input, const std::string& output, const RunSettings& set
     Built built;
     {
         // The layout's warnings where a picture is drawn: not of XAML.
-        const bool layout_warnings = !settings.quiet && settings.picture.format->kind != document::OutputKind::kXaml;
+        const bool picture = settings.picture.format->kind != document::OutputKind::kXaml;
         built = Build(input, settings.limits, timings,
-                      BuildOptions{settings.fit, settings.picture.width, settings.picture.height, layout_warnings});
+                      BuildOptions{settings.fit, settings.picture.width, settings.picture.height, picture,
+                                   picture && !settings.quiet});
         input.text = std::string();  // let go of the text before drawing
     }
     PrintWarnings(built, settings, messages);
     const std::string picture = Draw(input, built, settings);
     Mark(timings, settings.picture.format->kind == document::OutputKind::kXaml ? "writing the XAML text"
-                                                                                : "laying out and drawing");
+                  : built.layout                                                 ? "drawing"
+                                                                                 : "laying out and drawing");
     if (!output.empty()) {
         WriteOutput(output, picture);
         Mark(timings, "writing the file");

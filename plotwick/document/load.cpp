@@ -174,10 +174,17 @@ std::array<bool, 2> LoadedChart::DateAxes() const noexcept { return state_->fact
 
 const std::vector<Warning>& LoadedChart::Warnings() const noexcept { return state_->warnings; }
 
-std::vector<Warning> LoadedChart::LayoutWarnings() const {
+std::vector<Warning> LoadedChart::LayoutWarnings() const { return WarningsOf(nullptr, nullptr); }
+
+std::vector<Warning> LoadedChart::LayoutWarnings(const markup::ElementPtr& tree,
+                                                 const std::vector<render::ElementBounds>& layout) const {
+    return WarningsOf(&tree, &layout);
+}
+
+std::vector<Warning> LoadedChart::WarningsOf(const markup::ElementPtr* tree, const std::vector<render::ElementBounds>* layout) const {
     std::vector<fit::Finding> findings;
     try {
-        findings = state_->kind->diagnose(*state_, fit::Picture{state_->width, state_->height});
+        findings = state_->kind->diagnose(*state_, fit::Picture{state_->width, state_->height}, tree, layout);
     } catch (const RuntimeError& error) {
         throw DocumentError(ErrorKind::Chart, state_->name, "", 0, 0,
                             "run-time error " + std::to_string(error.Number()) + ": " + error.what() +

@@ -12,6 +12,10 @@
 #include <plotwick/document/export.hpp>
 #include <plotwick/document/warning.hpp>
 
+namespace plotwick::render {
+struct ElementBounds;
+}
+
 namespace plotwick::document {
 
 namespace details {
@@ -49,6 +53,10 @@ public:
     // (its line and column where the document sets it) or suggests "Fit". A DocumentError of
     // ErrorKind::Chart when the chart cannot be built or laid out.
     std::vector<Warning> LayoutWarnings() const;
+    // The same for the tree Markup built and that tree's layout in the picture (the drawing's
+    // render::RenderOptions::Bounds): neither is made again, so that a caller who draws the
+    // chart lays it out once.
+    std::vector<Warning> LayoutWarnings(const markup::ElementPtr& tree, const std::vector<render::ElementBounds>& layout) const;
     // The picture's width and height: what LoadOptions gave, else the document's "Fit" size when
     // it fits, else unset (the chart's own size).
     std::optional<double> PictureWidth() const noexcept;
@@ -65,6 +73,8 @@ public:
     explicit LoadedChart(std::unique_ptr<details::LoadedState> state) noexcept;
 
 private:
+    std::vector<Warning> WarningsOf(const markup::ElementPtr* tree, const std::vector<render::ElementBounds>* layout) const;
+
     std::unique_ptr<details::LoadedState> state_;
 };
 

@@ -104,4 +104,17 @@ inline std::string WritePicture(const markup::Element& tree, const OutputFormat&
     return {};
 }
 
+/// The picture of a tree laid out once, as WritePicture draws the tree itself; the format is a
+/// picture's, not XAML (an empty text).
+inline std::string WritePicture(const render::LaidOutTree& tree, const OutputFormat& format, const render::RenderOptions& options) {
+    const auto bytes = [](const std::vector<std::uint8_t>& picture) { return std::string(picture.begin(), picture.end()); };
+    switch (format.kind) {
+    case OutputKind::kXaml: return {};
+    case OutputKind::kSvg: return tree.Svg(options);
+    case OutputKind::kPng: return bytes(tree.Png(options));
+    case OutputKind::kPdf: return bytes(tree.Pdf(options));
+    }
+    return {};
+}
+
 }  // namespace plotwick::document

@@ -66,11 +66,12 @@ void BarFindings(const CChartSingleBar& chart, const std::array<bool, 2>& dates,
                        below});
 }
 
-std::vector<Finding> DiagnoseBar(const CChartSingleBar& chart, const Picture& picture, const std::array<bool, 2>& dates) {
+std::vector<Finding> DiagnoseBar(const CChartSingleBar& chart, const Picture& picture, const std::array<bool, 2>& dates,
+                                 const Drawn* drawn = nullptr) {
     std::vector<Finding> findings;
     BarFindings(chart, dates, findings);
-    const ChartParts parts = Build(chart);
-    const LaidOut layout(*parts.root, picture);
+    const ChartParts parts = drawn ? BarParts(drawn->tree) : Build(chart);
+    const LaidOut layout = drawn ? LaidOut(drawn->layout, picture) : LaidOut(*parts.root, picture);
     // Its own height; its width is the picture's, which the bars share.
     const std::optional<Finding> too_large =
         ChartCutFinding(layout, ChartExtent(parts, LaidOut(*parts.root, Picture{picture.Width, std::nullopt})),
@@ -145,6 +146,13 @@ std::vector<Finding> Fit(CChartSingleBar& chart, const FitOptions& options) {
 
 std::vector<Finding> Diagnose(const CChartSingleBar& chart, const Picture& picture) {
     return DiagnoseBar(chart, picture, {});
+}
+
+std::vector<Finding> Diagnose(const CChartSingleBar& chart, const markup::ElementPtr& tree,
+                              const std::vector<render::ElementBounds>& layout, const Picture& picture) {
+    if (!LayoutOf(tree, layout)) return Diagnose(chart, picture);
+    const Drawn drawn{tree, layout};
+    return DiagnoseBar(chart, picture, {}, &drawn);
 }
 
 }  // namespace plotwick::fit

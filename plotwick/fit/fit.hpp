@@ -11,6 +11,7 @@
 #include <plotwick/fit/export.hpp>
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/pie/chart_pie.hpp>
+#include <plotwick/render/render.hpp>
 
 // Choosing what a chart leaves open, measured with the renderer: axes that fit the data, pixel
 // sizes that fit a picture, and what the laid-out chart shows badly.
@@ -74,5 +75,15 @@ PLOTWICK_FIT_API std::vector<Finding> Fit(CChartPie& chart, const FitOptions& op
 PLOTWICK_FIT_API std::vector<Finding> Diagnose(const CChartLine& chart, const Picture& picture = {});
 PLOTWICK_FIT_API std::vector<Finding> Diagnose(const CChartSingleBar& chart, const Picture& picture = {});
 PLOTWICK_FIT_API std::vector<Finding> Diagnose(const CChartPie& chart, const Picture& picture = {});
+
+// The same for the tree the chart built (its ChartMarkup) and that tree's layout in the picture,
+// from render::Layout or the drawing's RenderOptions::Bounds: a caller that draws the chart lays
+// it out once. A layout of another tree is not used: then the chart is built and laid out anew.
+PLOTWICK_FIT_API std::vector<Finding> Diagnose(const CChartLine& chart, const markup::ElementPtr& tree,
+                                               const std::vector<render::ElementBounds>& layout, const Picture& picture = {});
+PLOTWICK_FIT_API std::vector<Finding> Diagnose(const CChartSingleBar& chart, const markup::ElementPtr& tree,
+                                               const std::vector<render::ElementBounds>& layout, const Picture& picture = {});
+PLOTWICK_FIT_API std::vector<Finding> Diagnose(const CChartPie& chart, const markup::ElementPtr& tree,
+                                               const std::vector<render::ElementBounds>& layout, const Picture& picture = {});
 
 }  // namespace plotwick::fit

@@ -125,13 +125,17 @@ void PointFindings(const CChartLine& chart, const std::array<DataRange, 2>& data
 }
 
 std::vector<Finding> DiagnoseLine(const CChartLine& chart, const std::array<DataRange, 2>& data, const Picture& picture,
-                                  const std::array<bool, 2>& dates) {
+                                  const std::array<bool, 2>& dates, const Drawn* drawn = nullptr) {
     std::vector<Finding> findings;
     PointFindings(chart, data, dates, findings);
-    const ChartParts parts = Build(chart);
-    const LaidOut layout(*parts.root, picture);
+    const ChartParts parts = drawn ? LineParts(drawn->tree) : Build(chart);
+    const LaidOut layout = drawn ? LaidOut(drawn->layout, picture) : LaidOut(*parts.root, picture);
+    // The chart at its own size, from a tree without the points: they change no part's size,
+    // and a million of them would take long to lay out.
+    const ChartParts bare = drawn ? Build(chart) : ChartParts{};
+    const ChartParts& own = drawn ? bare : parts;
     const std::optional<Finding> too_large =
-        ChartCutFinding(layout, ChartExtent(parts, LaidOut(*parts.root, Picture{})),
+        ChartCutFinding(layout, ChartExtent(own, LaidOut(*own.root, Picture{})),
                         {{"the title", {parts.title}},
                          {"the legend", Joined(parts.legend, parts.legend_texts)},
                          {"the plot area", {parts.plot}},
@@ -285,6 +289,13 @@ std::vector<Finding> Fit(CChartLine& chart, const FitOptions& options) {
 
 std::vector<Finding> Diagnose(const CChartLine& chart, const Picture& picture) {
     return DiagnoseLine(chart, Data(chart), picture, {});
+}
+
+std::vector<Finding> Diagnose(const CChartLine& chart, const markup::ElementPtr& tree,
+                              const std::vector<render::ElementBounds>& layout, const Picture& picture) {
+    if (!LayoutOf(tree, layout)) return Diagnose(chart, picture);
+    const Drawn drawn{tree, layout};
+    return DiagnoseLine(chart, Data(chart), picture, {}, &drawn);
 }
 
 }  // namespace plotwick::fit

@@ -19,10 +19,10 @@ ChartParts Build(const CChartPie& chart) {
     return PieParts(chart.Xaml()->ChartMarkup());
 }
 
-std::vector<Finding> DiagnosePie(const CChartPie& chart, const Picture& picture) {
+std::vector<Finding> DiagnosePie(const CChartPie& chart, const Picture& picture, const Drawn* drawn = nullptr) {
     std::vector<Finding> findings;
-    const ChartParts parts = Build(chart);
-    const LaidOut layout(*parts.root, picture);
+    const ChartParts parts = drawn ? PieParts(drawn->tree) : Build(chart);
+    const LaidOut layout = drawn ? LaidOut(drawn->layout, picture) : LaidOut(*parts.root, picture);
     const std::optional<Finding> too_large =
         ChartCutFinding(layout, ChartExtent(parts, LaidOut(*parts.root, Picture{})),
                         {{"the title", {parts.title}}, {"the legend", Joined(parts.legend, parts.legend_texts)}, {"the pie", {parts.plot}}},
@@ -66,6 +66,13 @@ std::vector<Finding> Fit(CChartPie& chart, const FitOptions& options) {
 
 std::vector<Finding> Diagnose(const CChartPie& chart, const Picture& picture) {
     return DiagnosePie(chart, picture);
+}
+
+std::vector<Finding> Diagnose(const CChartPie& chart, const markup::ElementPtr& tree,
+                              const std::vector<render::ElementBounds>& layout, const Picture& picture) {
+    if (!LayoutOf(tree, layout)) return Diagnose(chart, picture);
+    const Drawn drawn{tree, layout};
+    return DiagnosePie(chart, picture, &drawn);
 }
 
 }  // namespace plotwick::fit

@@ -58,15 +58,29 @@ std::pair<int, int> DevicePixels(Size size, double scale) {
     return {static_cast<int>(std::max(0.0, width)), static_cast<int>(std::max(0.0, height))};
 }
 
+// Every element of the laid-out tree with its rectangles, parents first, in tree order.
+std::vector<ElementBounds> BoundsOf(const details::LayoutNode& tree, Size picture) {
+    std::vector<ElementBounds> out;
+    // A clip applies to the element and all its descendants.
+    const auto walk = [&out](const details::LayoutNode& node, Rect visible, const auto& self) -> void {
+        if (node.clip) visible = Intersect(visible, *node.clip);
+        out.push_back({node.element, node.bounds, Intersect(visible, node.bounds)});
+        for (const details::LayoutNode& child : node.children) self(child, visible, self);
+    };
+    walk(tree, Rect{0, 0, picture.Width, picture.Height}, walk);
+    return out;
+}
+
 struct Picture {
     details::Scene scene;
     int device_width = 0, device_height = 0;  // whole pixels
 };
 
-// The scene of the tree at that scale, the background under it, and its size in whole pixels.
-Picture BuildPicture(const markup::Element& root, const RenderOptions& options, double scale, bool text_as_paths) {
-    Size size;
-    const details::LayoutNode tree = LayoutTree(root, options, &size);
+// The scene of the laid-out tree at that scale, the background under it, and its size in whole
+// pixels.
+Picture BuildPicture(const details::LayoutNode& tree, Size size, const RenderOptions& options, double scale,
+                     bool text_as_paths) {
+    CheckOptions(options);
     Picture picture;
     std::tie(picture.device_width, picture.device_height) = DevicePixels(size, scale);
     details::SceneOptions scene_options{size.Width, size.Height, scale, options.Simplify, text_as_paths,
@@ -95,13 +109,35 @@ void Write(std::ostream& out, const char* data, std::size_t size) {
     if (!out) throw RenderError("the picture could not be written to the stream");
 }
 
-}  // namespace
-
-std::string RenderSvg(const markup::Element& root, const RenderOptions& options) {
-    const Picture picture = BuildPicture(root, options, 1, options.TextAsPaths);
+std::string Svg(const details::LayoutNode& tree, Size size, const RenderOptions& options) {
+    const Picture picture = BuildPicture(tree, size, options, 1, options.TextAsPaths);
     std::string svg;
     details::WriteSvg(picture.scene, {options.Title, options.Description}, svg);
     return svg;
+}
+
+std::vector<std::uint8_t> Png(const details::LayoutNode& tree, Size size, const RenderOptions& options) {
+    const Picture picture = BuildPicture(tree, size, options, options.Scale, false);
+    if (picture.device_width == 0 || picture.device_height == 0)
+        throw RenderError("the picture is empty (" + std::to_string(picture.device_width) + " x " +
+                          std::to_string(picture.device_height) + " pixels); a PNG needs at least one pixel");
+    return details::Cairo().png(picture.scene, picture.device_width, picture.device_height);
+}
+
+std::vector<std::uint8_t> Pdf(const details::LayoutNode& tree, Size size, const RenderOptions& options) {
+    const Picture picture = BuildPicture(tree, size, options, 1, false);
+    if (picture.scene.width <= 0 || picture.scene.height <= 0)
+        throw RenderError("the picture is empty (" + Shown(picture.scene.width) + " x " + Shown(picture.scene.height) +
+                          " pixels); a PDF page needs an area");
+    return details::Cairo().pdf(picture.scene, options.Title, options.Description);
+}
+
+}  // namespace
+
+std::string RenderSvg(const markup::Element& root, const RenderOptions& options) {
+    Size size;
+    const details::LayoutNode tree = LayoutTree(root, options, &size);
+    return Svg(tree, size, options);
 }
 
 void RenderSvg(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -110,11 +146,9 @@ void RenderSvg(const markup::Element& root, std::ostream& out, const RenderOptio
 }
 
 std::vector<std::uint8_t> RenderPng(const markup::Element& root, const RenderOptions& options) {
-    const Picture picture = BuildPicture(root, options, options.Scale, false);
-    if (picture.device_width == 0 || picture.device_height == 0)
-        throw RenderError("the picture is empty (" + std::to_string(picture.device_width) + " x " +
-                          std::to_string(picture.device_height) + " pixels); a PNG needs at least one pixel");
-    return details::Cairo().png(picture.scene, picture.device_width, picture.device_height);
+    Size size;
+    const details::LayoutNode tree = LayoutTree(root, options, &size);
+    return Png(tree, size, options);
 }
 
 void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -123,11 +157,9 @@ void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptio
 }
 
 std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOptions& options) {
-    const Picture picture = BuildPicture(root, options, 1, false);
-    if (picture.scene.width <= 0 || picture.scene.height <= 0)
-        throw RenderError("the picture is empty (" + Shown(picture.scene.width) + " x " + Shown(picture.scene.height) +
-                          " pixels); a PDF page needs an area");
-    return details::Cairo().pdf(picture.scene, options.Title, options.Description);
+    Size size;
+    const details::LayoutNode tree = LayoutTree(root, options, &size);
+    return Pdf(tree, size, options);
 }
 
 void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -138,15 +170,28 @@ void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptio
 std::vector<ElementBounds> Layout(const markup::Element& root, const RenderOptions& options) {
     Size picture;
     const details::LayoutNode tree = LayoutTree(root, options, &picture);
-    std::vector<ElementBounds> out;
-    // A clip applies to the element and all its descendants.
-    const auto walk = [&out](const details::LayoutNode& node, Rect visible, const auto& self) -> void {
-        if (node.clip) visible = Intersect(visible, *node.clip);
-        out.push_back({node.element, node.bounds, Intersect(visible, node.bounds)});
-        for (const details::LayoutNode& child : node.children) self(child, visible, self);
-    };
-    walk(tree, Rect{0, 0, picture.Width, picture.Height}, walk);
-    return out;
+    return BoundsOf(tree, picture);
+}
+
+struct LaidOutTree::State {
+    details::LayoutNode tree;
+    Size size;
+};
+
+LaidOutTree::LaidOutTree(const markup::Element& root, const RenderOptions& options) : state_(std::make_unique<State>()) {
+    state_->tree = LayoutTree(root, options, &state_->size);
+}
+LaidOutTree::LaidOutTree(LaidOutTree&&) noexcept = default;
+LaidOutTree& LaidOutTree::operator=(LaidOutTree&&) noexcept = default;
+LaidOutTree::~LaidOutTree() = default;
+
+std::vector<ElementBounds> LaidOutTree::Bounds() const { return BoundsOf(state_->tree, state_->size); }
+std::string LaidOutTree::Svg(const RenderOptions& options) const { return render::Svg(state_->tree, state_->size, options); }
+std::vector<std::uint8_t> LaidOutTree::Png(const RenderOptions& options) const {
+    return render::Png(state_->tree, state_->size, options);
+}
+std::vector<std::uint8_t> LaidOutTree::Pdf(const RenderOptions& options) const {
+    return render::Pdf(state_->tree, state_->size, options);
 }
 
 }  // namespace plotwick::render

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -74,5 +75,29 @@ struct ElementBounds {
 
 // Every element of the tree with its final rectangle, parents before their children in tree order.
 PLOTWICK_RENDER_API std::vector<ElementBounds> Layout(const markup::Element& root, const RenderOptions& options = {});
+
+// A tree laid out once, to be measured and drawn in any format without laying it out again. It
+// points into the tree, which must outlive it unchanged.
+class PLOTWICK_RENDER_API LaidOutTree {
+public:
+    // The layout that RenderSvg, RenderPng and RenderPdf make with these options (of which
+    // Width, Height and LayoutRounding concern the layout); RenderError as they give it.
+    explicit LaidOutTree(const markup::Element& root, const RenderOptions& options = {});
+    LaidOutTree(LaidOutTree&&) noexcept;
+    LaidOutTree& operator=(LaidOutTree&&) noexcept;
+    ~LaidOutTree();
+
+    // Every element with its final rectangle, as Layout gives them.
+    std::vector<ElementBounds> Bounds() const;
+    // The pictures that RenderSvg, RenderPng and RenderPdf draw with these options, whose
+    // layout members are not read again: the tree stays laid out as it was.
+    std::string Svg(const RenderOptions& options = {}) const;
+    std::vector<std::uint8_t> Png(const RenderOptions& options = {}) const;
+    std::vector<std::uint8_t> Pdf(const RenderOptions& options = {}) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace plotwick::render

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <plotwick/core/number_format.hpp>
 #include <plotwick/document/load.hpp>
 #include <plotwick/plotwick.hpp>
+#include <plotwick/render/render.hpp>
 
 namespace plotwick::document {
 namespace {
@@ -159,6 +161,55 @@ TEST(FitMember, LayoutWarningsNameTheMemberWhereTheDocumentSetsIt) {
     EXPECT_EQ(warnings[0].text,
               "doc.json: /Axes/axis_Y/MaxValue: warning: 2 of 3 points lie above MaxValue 50 and are cut; raise it, or use "
               "\"Fit\"");
+}
+
+// The warnings of a tree laid out once, for its picture and its warnings alike, are those of a
+// chart built and laid out for the warnings alone: every kind of finding, on each chart kind.
+TEST(FitMember, LayoutWarningsOfTheDrawnTreeAreThoseOfAFreshLayout) {
+    const DataFolder folder;
+    std::string slices, bars;
+    for (int i = 1; i <= 300; ++i) {
+        slices += std::string(i > 1 ? ", " : "") + R"({"Caption": "a rather long slice caption )" + std::to_string(i) +
+                  R"(", "Percent": 0.3})";
+        bars += std::string(i > 1 ? ", " : "") + R"({"Caption": "bar )" + std::to_string(i) + R"(", "Value": )" +
+                std::to_string(i % 120) + "}";
+    }
+    const struct Case {
+        const char* name;
+        std::string document;
+        std::optional<double> width, height;
+    } cases[] = {
+        {"line: points outside, captions cut", Weather(""), 640, 400},
+        {"line: larger than the picture", R"({"Chart": "CChartLine", "Axes": {"axis_X": {"MagnitudePx": 900}},
+  "Series": {"Items": [{"DataPoints": [[1, 2], [3, 4]]}]}})", 640, 400},
+        {"line: at its own size", Weather(R"("Fit": true,)"), std::nullopt, std::nullopt},
+        {"pie: the legend cuts the chart", R"({"Chart": "CChartPie", "Slices": {"Items": [)" + slices + "]}}", 640, 480},
+        {"pie: fits", R"({"Chart": "CChartPie", "Fit": true, "Slices": {"Items": [{"Caption": "a", "Percent": 40}]}})", 640, 480},
+        {"bar: captions and values cut", R"({"Chart": "CChartSingleBar", "BarAxis": {"Bars": {"Items": [)" + bars + "]}}}",
+         640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadOptions options = Options(folder);
+        options.width = c.width;
+        options.height = c.height;
+        const LoadedChart chart = Load(c.document, options);
+        const markup::ElementPtr tree = chart.Markup();
+        render::RenderOptions picture;
+        picture.Width = chart.PictureWidth();
+        picture.Height = chart.PictureHeight();
+        const render::LaidOutTree laid_out(*tree, picture);
+        const std::vector<Warning> fresh = chart.LayoutWarnings(), drawn = chart.LayoutWarnings(tree, laid_out.Bounds());
+        std::vector<std::string> fresh_texts, drawn_texts;
+        for (const Warning& w : fresh) fresh_texts.push_back(w.text);
+        for (const Warning& w : drawn) drawn_texts.push_back(w.text);
+        EXPECT_EQ(drawn_texts, fresh_texts);
+        // A layout of another tree is not taken for this one's.
+        const markup::ElementPtr other = chart.Markup();
+        std::vector<std::string> other_texts;
+        for (const Warning& w : chart.LayoutWarnings(other, laid_out.Bounds())) other_texts.push_back(w.text);
+        EXPECT_EQ(other_texts, fresh_texts);
+    }
 }
 
 }  // namespace

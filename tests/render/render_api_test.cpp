@@ -408,6 +408,46 @@ TEST(RenderLayout, VisibleIsWhatThePictureAndEveryClipAboveLeave) {
     }
 }
 
+// A tree laid out once gives the rectangles of Layout and the very pictures of RenderSvg,
+// RenderPng and RenderPdf, drawn at any scale and with any background after the layout.
+TEST(LaidOutTree, MeasuresAndDrawsAsTheOneStepCallsDo) {
+    const auto chart = CChartPie::Create();
+    chart->Title()->Caption("Laid out once");
+    for (const float percent : {50.0F, 30.0F, 20.0F}) chart->Slices()->Add()->Percent(percent);
+    const markup::ElementPtr tree = chart->Xaml()->ChartMarkup();
+    RenderOptions options;
+    options.Width = 320;
+    options.Height = 200;
+    const LaidOutTree laid_out(*tree, options);
+    const std::vector<ElementBounds> bounds = laid_out.Bounds(), fresh = Layout(*tree, options);
+    ASSERT_EQ(bounds.size(), fresh.size());
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        EXPECT_EQ(bounds[i].Element, fresh[i].Element);
+        EXPECT_EQ(bounds[i].Bounds, fresh[i].Bounds);
+        EXPECT_EQ(bounds[i].Visible, fresh[i].Visible);
+    }
+    RenderOptions drawing = options;
+    drawing.Scale = 2;
+    drawing.Background = static_cast<int32_t>(0xFF102030);
+    drawing.Title = "Laid out once";
+    EXPECT_EQ(laid_out.Svg(drawing), RenderSvg(*tree, drawing));
+    EXPECT_EQ(laid_out.Png(drawing), RenderPng(*tree, drawing));
+    EXPECT_EQ(laid_out.Png(options), RenderPng(*tree, options));
+    const auto undated = [](std::vector<std::uint8_t> pdf) {
+        std::string text(pdf.begin(), pdf.end());
+        const std::size_t at = text.find("/CreationDate (D:");
+        if (at != std::string::npos) text.erase(at, text.find(')', at) - at);
+        return text;
+    };
+    EXPECT_EQ(undated(laid_out.Pdf(drawing)), undated(RenderPdf(*tree, drawing)));
+    // The layout's own size stays: later options do not lay the tree out again.
+    RenderOptions other_size = drawing;
+    other_size.Width = 100;
+    EXPECT_EQ(laid_out.Svg(other_size), laid_out.Svg(drawing));
+    drawing.Scale = 0;
+    EXPECT_THROW(laid_out.Png(drawing), RenderError);
+}
+
 TEST(RenderThreads, SeveralThreadsRenderTheirOwnTreesAtOnce) {
     // Each thread builds its own chart, so the trees and the markup contexts are its own.
     const auto render_chart = [](std::string& svg, std::vector<std::uint8_t>& png) {

@@ -56,9 +56,11 @@ struct ChartKind {
     // (nullptr for a chart without step captions).
     Subscription (*step_captions)(const LoadedState& state,
                                   std::shared_ptr<const std::array<std::vector<std::string>, 2>> captions);
-    // Fits the chart (plotwick::fit), and what its layout shows badly in a picture.
+    // Fits the chart (plotwick::fit), and what its layout shows badly in a picture: of the tree
+    // and layout given (the drawing's), else of a tree built and laid out for it.
     void (*fit)(const LoadedState& state, const fit::FitOptions& options);
-    std::vector<fit::Finding> (*diagnose)(const LoadedState& state, const fit::Picture& picture);
+    std::vector<fit::Finding> (*diagnose)(const LoadedState& state, const fit::Picture& picture,
+                                          const markup::ElementPtr* tree, const std::vector<render::ElementBounds>* layout);
 };
 
 std::span<const ChartKind> ChartKinds() noexcept;

@@ -740,7 +740,9 @@ struct ChartRow {
     static void Fit(const LoadedState& state, const fit::FitOptions& options) {
         fit::Fit(*static_cast<Chart*>(state.chart.get()), options);
     }
-    static std::vector<fit::Finding> Diagnose(const LoadedState& state, const fit::Picture& picture) {
+    static std::vector<fit::Finding> Diagnose(const LoadedState& state, const fit::Picture& picture,
+                                              const markup::ElementPtr* tree, const std::vector<render::ElementBounds>* layout) {
+        if (tree && layout) return fit::Diagnose(Of(state), *tree, *layout, picture);
         return fit::Diagnose(Of(state), picture);
     }
 

@@ -95,6 +95,14 @@ LaidOut::LaidOut(const markup::Element& root, const Picture& picture) {
     options.Width = picture.Width;
     options.Height = picture.Height;
     bounds_ = render::Layout(root, options);
+    Index(picture);
+}
+
+LaidOut::LaidOut(std::vector<render::ElementBounds> bounds, const Picture& picture) : bounds_(std::move(bounds)) {
+    Index(picture);
+}
+
+void LaidOut::Index(const Picture& picture) {
     index_.reserve(bounds_.size());
     for (std::size_t i = 0; i < bounds_.size(); ++i) index_.emplace(bounds_[i].Element, i);
     // The root fills the picture: its slot, or its own size.

@@ -30,14 +30,29 @@ ChartParts LineParts(markup::ElementPtr root);
 ChartParts BarParts(markup::ElementPtr root);
 ChartParts PieParts(markup::ElementPtr root);
 
+// The tree a caller built of the chart, and its layout in the picture.
+struct Drawn {
+    markup::ElementPtr tree;
+    const std::vector<render::ElementBounds>& layout;
+};
+
+// Whether the layout is one of that tree: its first element the tree's root.
+inline bool LayoutOf(const markup::ElementPtr& tree, const std::vector<render::ElementBounds>& layout) {
+    return tree && !layout.empty() && layout.front().Element == tree.get();
+}
+
 // A tree laid out in a picture: each element's rectangles.
 class LaidOut {
 public:
     LaidOut(const markup::Element& root, const Picture& picture);
+    // A layout already made in the picture (render::Layout's, or the drawing's).
+    LaidOut(std::vector<render::ElementBounds> bounds, const Picture& picture);
     const render::ElementBounds& Of(const markup::ElementPtr& element) const;
     render::Size PictureSize() const noexcept { return picture_; }
 
 private:
+    void Index(const Picture& picture);
+
     std::vector<render::ElementBounds> bounds_;
     std::unordered_map<const markup::Element*, std::size_t> index_;
     render::Size picture_;
