@@ -6,15 +6,15 @@
 Rows: a line of N points (1,000,000 by default) from numpy arrays to SVG and to PNG, each from the
 arrays to the file's bytes, Plotwick and matplotlib (Agg, savefig to memory) at the same picture
 size; Extend of the N points alone; and four threads rendering at once against one thread.
-Each row is the best of R runs. The targets: SVG and PNG at least 10 times faster than matplotlib's
+Each row is the best of R runs (5 by default: this machine is shared). The targets: SVG and PNG at least 10 times faster than matplotlib's
 savefig, Extend under 10 ms; the script exits with 1 when one is missed.
 """
 
 import argparse
 import io
 import sys
-import threading
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
@@ -69,7 +69,7 @@ def matplotlib_picture(x, y, extension):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--points", type=int, default=1_000_000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
     arguments = parser.parse_args()
     n, repeat = arguments.points, arguments.repeat
     rng = np.random.default_rng(1)
@@ -96,22 +96,23 @@ def main():
     if extended > 0.010:
         failures.append(f"Extend takes {extended * 1000:.1f} ms, not under 10")
 
-    # Several threads at once: the renderer runs without the interpreter lock.
+    # Several threads at once: trees are built and drawn without the interpreter lock. Four
+    # threads of a pool (started once, as a service's workers are) each draw a chart five times,
+    # against one thread drawing the twenty.
     charts = [plotwick_chart(x[::4], y[::4]) for _ in range(4)]
-    one = best(lambda: [plotwick.render_png(c, width=WIDTH, height=HEIGHT) for c in charts], repeat)
+    rounds = 5
 
-    def four_threads():
-        threads = [threading.Thread(target=plotwick.render_png, args=(c,), kwargs={"width": WIDTH, "height": HEIGHT})
-                   for c in charts]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+    def draw(chart):
+        for _ in range(rounds):
+            plotwick.render_png(chart, width=WIDTH, height=HEIGHT)
 
-    parallel = best(four_threads, repeat)
-    rows.append(("4 PNGs of 250,000 points: one thread", one))
-    rows.append(("4 PNGs of 250,000 points: four threads", parallel))
-    rows.append(("4 PNGs: one thread / four threads", one / parallel))
+    one = best(lambda: [draw(c) for c in charts], repeat)
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(draw, charts))  # the threads' first texts
+        parallel = best(lambda: list(pool.map(draw, charts)), repeat)
+    rows.append((f"{4 * rounds} PNGs of 250,000 points: one thread", one))
+    rows.append((f"{4 * rounds} PNGs of 250,000 points: four threads", parallel))
+    rows.append(("PNGs: one thread / four threads", one / parallel))
 
     for name, value in rows:
         text = f"{value:8.2f} x" if name.endswith(("plotwick", "threads")) and "/" in name else f"{value * 1000:8.1f} ms"

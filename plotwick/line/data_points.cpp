@@ -3,6 +3,7 @@
 #include <algorithm>  // std::lower_bound, std::max
 #include <limits>
 
+#include <plotwick/core/details/huge_pages.hpp>
 #include <plotwick/core/runtime_error.hpp>
 
 namespace plotwick {
@@ -56,7 +57,10 @@ void CDataPoints::Extend(std::span<const double> x, std::span<const double> y) {
     // Room as push_back would grow it, so that many small Extends stay linear; the values are
     // written once, not zeroed first.
     const std::size_t needed = values_.size() + x.size();
-    if (needed > values_.capacity()) values_.reserve(std::max(needed, 2 * values_.capacity()));
+    if (needed > values_.capacity()) {
+        values_.reserve(std::max(needed, 2 * values_.capacity()));
+        details::AdviseHugePages(values_.data(), values_.capacity() * sizeof(details::PointValue));
+    }
     for (std::size_t i = 0; i < x.size(); ++i) values_.push_back({x[i], y[i]});
 }
 

@@ -6,6 +6,7 @@
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/details/checked_inline.hpp>
+#include <plotwick/core/details/huge_pages.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
 #include <plotwick/line/details/line_markup.hpp>
@@ -106,6 +107,8 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
             bool operator==(const Mapped& other) const { return at == other.at; }
         };
         const Mapped begin{values.data(), &x, &y, height}, end{values.data() + values.size(), &x, &y, height};
+        points.reserve(values.size());
+        AdviseHugePages(points.data(), values.size() * sizeof(markup::Point));
         points.insert(points.end(), begin, end);
     }
     return details::SeriesPolyline(series->LineColor()->MarkupColorString(), series->LinePx(), std::move(points));
