@@ -207,6 +207,49 @@ TEST(HbText, TextsThatFitTheirWidthAreFastTheOthersGoToPango) {
     }
 }
 
+// One text asked for in several widths, trimmings and decorations, in orders a layout and a
+// caption check ask them: each answer measures as that request alone does through pango, and
+// keeps the decorations it was asked with.
+TEST(HbText, ATextAskedInSeveralWaysAnswersEachAsAskedAlone) {
+    const TextStyle plain = Font("Arial", 13);
+    TextStyle underlined = plain;
+    underlined.Decorations = markup::TextDecorations_Underline;
+    struct Ask {
+        const TextStyle* style;
+        double width;  // infinite: any width; else in px
+        int32_t wrapping, trimming;
+    };
+    const Ask any{&plain, kUnbounded, markup::TextWrapping_NoWrap, markup::TextTrimming_None};
+    const Ask any_underlined{&underlined, kUnbounded, markup::TextWrapping_NoWrap, markup::TextTrimming_None};
+    const Ask no_room{&plain, 0.1, markup::TextWrapping_NoWrap, markup::TextTrimming_CharacterEllipsis};
+    const Ask no_room_underlined{&underlined, 0.1, markup::TextWrapping_NoWrap, markup::TextTrimming_CharacterEllipsis};
+    const Ask roomy{&plain, 500, markup::TextWrapping_NoWrap, markup::TextTrimming_CharacterEllipsis};
+    const Ask wrapping{&plain, 500, markup::TextWrapping_Wrap, markup::TextTrimming_None};
+    const Ask cut{&plain, 25, markup::TextWrapping_NoWrap, markup::TextTrimming_CharacterEllipsis};
+    const std::vector<std::vector<Ask>> orders = {
+        {no_room, any},
+        {no_room_underlined, any, no_room, any_underlined},
+        {roomy, any, no_room},
+        {any, roomy, wrapping, no_room},
+        {cut, any, roomy},
+        {wrapping, cut, no_room, any_underlined, any},
+    };
+    for (std::size_t n = 0; n < orders.size(); ++n) {
+        // A text of its own, so that no former test has shaped it.
+        const std::string text = "Order " + std::to_string(n) + " of shared texts";
+        for (std::size_t i = 0; i < orders[n].size(); ++i) {
+            const Ask& ask = orders[n][i];
+            SCOPED_TRACE("order " + std::to_string(n) + ", request " + std::to_string(i));
+            const TextRequest request = Request(text, *ask.style, ask.width, ask.wrapping, ask.trimming);
+            const auto quick = ThreadTextMeasurer().Shape(request);
+            ExpectSameMeasures(*quick, *ShapeWithLayouts(request));
+            EXPECT_EQ(quick->Style.Decorations, ask.style->Decorations);
+            // Asked again, the same answer.
+            EXPECT_EQ(ThreadTextMeasurer().Shape(request), quick);
+        }
+    }
+}
+
 struct Picture {
     int width = 0, height = 0, stride = 0;
     std::vector<unsigned char> pixels;

@@ -62,6 +62,7 @@ std::string AnswerKey(const TextStyle& style) {
 struct Faces {
     std::shared_ptr<FontFace> face;
     std::shared_ptr<FontFace> pango;  // the same as face when pango loaded it
+    std::shared_ptr<HbShapedText> empty;  // no text, shaped once: what a text trimmed to nothing shows
 };
 
 class Measurer final : public TextMeasurer {
@@ -77,25 +78,25 @@ public:
         // The key is built in a buffer kept between calls: most requests are found in the cache,
         // and finding them should not allocate.
         std::string& key = key_;
-        key.clear();
-        AppendFaceKey(key, style);
-        key += static_cast<char>('0' + (style.Decorations & 7));
-        key += static_cast<char>('0' + (request.Wrapping & 7));
-        key += static_cast<char>('0' + (request.Trimming & 7));
-        char width_bits[sizeof(double)];
-        std::memcpy(width_bits, &max_width, sizeof width_bits);
-        key.append(width_bits, sizeof width_bits);
-        key += request.Text;
+        AppendKey(key, style, request.Text, request.Wrapping, request.Trimming, max_width);
         if (auto found = cache_.find(std::string_view(key)); found != cache_.end()) return found->second.text;
 
-        auto shaped = Build(request.Text, style, max_width, request.Wrapping, request.Trimming, true);
-        // The charts repeat a few styles and short texts; a tree of unique or long texts must not
-        // grow the cache without end. A text too big to share the budget is not kept at all.
-        const std::size_t bytes = EntryBytes(key, *shaped);
-        if (bytes > kShapedTextBudget / 8) return shaped;
-        if (cache_.size() >= kShapedTextLimit || cache_bytes_ + bytes > kShapedTextBudget) ForgetTexts();
-        cache_.emplace(key, CachedText{shaped, bytes});
-        cache_bytes_ += bytes;
+        // A text asked for in a width is the same line as at any width when it fits, and is
+        // measured at any width too where captions are checked: one shaping serves both.
+        const bool bounded = std::isfinite(max_width);
+        std::shared_ptr<HbShapedText> line;
+        bool line_kept = false;
+        if (bounded) {
+            AppendKey(free_key_, style, request.Text, markup::TextWrapping_NoWrap, markup::TextTrimming_None, INFINITY);
+            if (auto found = cache_.find(std::string_view(free_key_)); found != cache_.end()) {
+                line = found->second.line;
+                line_kept = true;
+            }
+        }
+        bool fast = true;
+        auto shaped = Build(request.Text, style, max_width, request.Wrapping, request.Trimming, fast, line);
+        Keep(key, shaped, bounded ? nullptr : line, fast);
+        if (bounded && line && !line_kept && LinesFit(*line)) Keep(free_key_, line, line, true, line == shaped);
         return shaped;
     }
 
@@ -105,7 +106,9 @@ public:
         const bool bounded =
             request.Wrapping != markup::TextWrapping_NoWrap || request.Trimming != markup::TextTrimming_None;
         const double max_width = bounded && std::isfinite(request.MaxWidth) ? request.MaxWidth : INFINITY;
-        return Build(request.Text, style, max_width, request.Wrapping, request.Trimming, false);
+        std::shared_ptr<HbShapedText> line;
+        bool fast = false;
+        return Build(request.Text, style, max_width, request.Wrapping, request.Trimming, fast, line);
     }
 
     TextCacheUse Use() const { return {cache_.size(), cache_bytes_, faces_.Size()}; }
@@ -116,15 +119,51 @@ public:
     }
 
 private:
-    // Roughly what an entry holds: its key, the lines' texts, and each line's glyphs or layout,
-    // about one glyph to a character.
-    static std::size_t EntryBytes(const std::string& key, const ShapedText& shaped) {
-        std::size_t bytes = sizeof(CachedText) + sizeof(ShapedText) + 64 + 2 * key.size() + 256;
+    // The cache's key of a request: face, decorations, wrapping, trimming, width and text.
+    static void AppendKey(std::string& key, const TextStyle& style, std::string_view text, int32_t wrapping,
+                          int32_t trimming, double max_width) {
+        key.clear();
+        AppendFaceKey(key, style);
+        key += static_cast<char>('0' + (style.Decorations & 7));
+        key += static_cast<char>('0' + (wrapping & 7));
+        key += static_cast<char>('0' + (trimming & 7));
+        char width_bits[sizeof(double)];
+        std::memcpy(width_bits, &max_width, sizeof width_bits);
+        key.append(width_bits, sizeof width_bits);
+        key += text;
+    }
+
+    // Whether CheckLineWidths would let the text pass.
+    static bool LinesFit(const ShapedText& text) {
+        for (const TextLine& line : text.Lines)
+            if (!(line.Width <= kMaxLineWidth)) return false;
+        return true;
+    }
+
+    // Remembers a shaped text under its key (line: the same text as one line shaped without a
+    // layout, when it is that; fast: shaped without a layout; shared: counted already, under
+    // another key).
+    void Keep(const std::string& key, std::shared_ptr<const ShapedText> shaped, std::shared_ptr<HbShapedText> line,
+              bool fast, bool shared = false) {
+        // The charts repeat a few styles and short texts; a tree of unique or long texts must not
+        // grow the cache without end. A text too big to share the budget is not kept at all.
+        const std::size_t bytes = shared ? KeyBytes(key) : EntryBytes(key, *shaped, fast);
+        if (bytes > kShapedTextBudget / 8) return;
+        if (cache_.size() >= kShapedTextLimit || cache_bytes_ + bytes > kShapedTextBudget) ForgetTexts();
+        cache_.emplace(key, CachedText{std::move(shaped), bytes, std::move(line)});
+        cache_bytes_ += bytes;
+    }
+
+    // Roughly what an entry holds: its key, the lines' texts, and each line's glyphs and, unless
+    // shaped without one, its layout, about one glyph to a character.
+    static std::size_t KeyBytes(const std::string& key) { return sizeof(CachedText) + 64 + 2 * key.size(); }
+    static std::size_t EntryBytes(const std::string& key, const ShapedText& shaped, bool fast) {
+        std::size_t bytes = KeyBytes(key) + sizeof(ShapedText) + 256;
         for (const auto& line : shaped.Lines) {
             std::size_t characters = 0;
             for (const char c : line.Text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             bytes += sizeof line + 2 * line.Text.size();
-            bytes += 768 + 192;  // a layout, its line, its attributes and a run
+            if (!fast) bytes += 768 + 192;  // a layout, its line, its attributes and a run
             bytes += characters * (sizeof(hb_glyph_info_t) + sizeof(int) + 4);
         }
         return bytes;
@@ -171,30 +210,38 @@ private:
     }
 
     // A text of one short line of simple characters shaped without a layout, when pango would
-    // neither break nor trim it; null otherwise.
-    static std::shared_ptr<HbShapedText> FastLine(const FontFace& face, std::string_view text, double max_width,
-                                                  int32_t wrapping, int32_t trimming) {
-        auto shaped = face.fast->Shape(text);
-        if (!shaped) return nullptr;
+    // neither break nor trim it; null otherwise. line: the text shaped as one line at any width,
+    // shaped here unless given.
+    static std::shared_ptr<HbShapedText> FastLine(Faces& faces, std::string_view text, double max_width,
+                                                  int32_t wrapping, int32_t trimming,
+                                                  std::shared_ptr<HbShapedText>& line) {
+        const FontFace& face = *faces.face;
+        if (!line) line = face.fast->Shape(text);
+        if (!line) return nullptr;
         const bool breaks = wrapping != markup::TextWrapping_NoWrap && std::isfinite(max_width) && max_width >= 0;
-        if (trimming != markup::TextTrimming_None && shaped->Width > max_width) {
+        if (trimming != markup::TextTrimming_None && line->Width > max_width) {
             // Trimmed to nothing where not even the ellipsis fits, as pango's trimming does; a
             // text that keeps some of its characters is cut by pango.
             if (breaks || face.metrics.ellipsis_width <= max_width) return nullptr;
-            return face.fast->Shape({});
+            if (!faces.empty) faces.empty = face.fast->Shape({});
+            return faces.empty ? std::make_shared<HbShapedText>(*faces.empty) : nullptr;
         }
         if (breaks) {
             // Pango breaks nothing that fits in the layout's width; trailing blanks would be
             // dropped from the line, and a text as wide as the width is left to pango's own rule.
             const int units = static_cast<int>(std::min(max_width, 1e6) * kTextUnits);
-            if (!(shaped->width_units < units)) return nullptr;
+            if (!(line->width_units < units)) return nullptr;
             if (!text.empty() && text.back() == ' ') return nullptr;
         }
-        return shaped;
+        return line;
     }
 
+    // fast: in, whether the text may be shaped without a layout; out, whether it was. line: in,
+    // the text shaped as one line by a former request (or null); out, that line whenever the
+    // fast path shaped it, with the style's metrics.
     std::shared_ptr<const ShapedText> Build(std::string_view raw, const TextStyle& asked, double max_width,
-                                            int32_t wrapping, int32_t trimming, bool fast) {
+                                            int32_t wrapping, int32_t trimming, bool& fast,
+                                            std::shared_ptr<HbShapedText>& line) {
         TextStyle style = asked;
         style.Family = BoundedFamilies(style.Family);
         if (!families_.count(style.Family)) {
@@ -206,13 +253,24 @@ private:
         Faces& faces = FacesOf(style);
         const std::shared_ptr<FontFace> held = faces.face;  // kept while this text is shaped
         if (fast && held->fast) {
-            if (auto line = FastLine(*held, raw, max_width, wrapping, trimming)) {
+            const bool given = line != nullptr;
+            auto shaped = FastLine(faces, raw, max_width, wrapping, trimming, line);
+            if (line && !given) {
                 SetFaceMetrics(*line, asked, *held);
                 line->Height = line->LineHeight;
-                CheckLineWidths(*line);
-                return line;
             }
+            if (shaped) {
+                if (shaped != line) {
+                    SetFaceMetrics(*shaped, asked, *held);
+                    shaped->Height = shaped->LineHeight;
+                }
+                CheckLineWidths(*shaped);
+                return shaped;
+            }
+        } else {
+            line = nullptr;
         }
+        fast = false;
         if (!faces.pango) faces.pango = Pangos().Face(style, nullptr);
         const std::shared_ptr<FontFace> pango = faces.pango;
         auto shaped = Pangos().Layouts(asked, *pango, raw, max_width, wrapping, trimming);
@@ -230,10 +288,12 @@ private:
     struct CachedText {
         std::shared_ptr<const ShapedText> text;
         std::size_t bytes = 0;
+        std::shared_ptr<HbShapedText> line;  // text itself, when shaped as one line at any width
     };
     std::unordered_map<std::string, CachedText, KeyHash, std::equal_to<>> cache_;
     std::size_t cache_bytes_ = 0;
     std::string key_;
+    std::string free_key_;  // the key of a request's text at any width
 };
 
 Measurer& ThreadMeasurer() {
