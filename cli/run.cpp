@@ -42,9 +42,17 @@ std::string Draw(const Input& input, const Built& built, const RunSettings& sett
     }
 }
 
+// What the process ends with: kept where it stays reachable until exit, because the system takes
+// the memory back at once and freeing a big tree piece by piece takes longer than drawing it.
+void KeepUntilExit(Built&& built) {
+    static std::vector<Built>* kept = new std::vector<Built>;
+    kept->push_back(std::move(built));
+}
+
 // One input from building to writing (`output` empty: not written). Warnings go to `messages`.
+// last: the process ends after it, and its tree is left for the exit to free.
 void ProcessInput(Input input, const std::string& output, const RunSettings& settings, Timings* timings,
-                  std::string& messages) {
+                  std::string& messages, bool last) {
     Built built;
     {
         // The layout's warnings where a picture is drawn: not of XAML.
@@ -63,14 +71,18 @@ void ProcessInput(Input input, const std::string& output, const RunSettings& set
         WriteOutput(output, picture);
         Mark(timings, "writing the file");
     }
+    if (last) {
+        KeepUntilExit(std::move(built));
+        return;
+    }
     built = Built();
     Mark(timings, "releasing the tree");
 }
 
 // One input from reading to writing.
 void Process(const std::string& path, const std::string& output, const RunSettings& settings, Timings* timings,
-             std::string& messages) {
-    ProcessInput(ReadInput(path, settings.limits, timings), output, settings, timings, messages);
+             std::string& messages, bool last) {
+    ProcessInput(ReadInput(path, settings.limits, timings), output, settings, timings, messages, last);
 }
 
 // The fault of a run as the one line that reports it.
@@ -103,7 +115,7 @@ void RenderOne(const std::string& input, const std::string& output, const RunSet
     }
     std::string warnings;
     try {
-        Process(input, output, settings, timings ? &*timings : nullptr, warnings);
+        Process(input, output, settings, timings ? &*timings : nullptr, warnings, true);
     } catch (...) {
         std::fputs(warnings.c_str(), stderr);
         throw;
@@ -115,7 +127,7 @@ void RenderOne(const std::string& input, const std::string& output, const RunSet
 void RenderText(Input input, const std::string& output, const RunSettings& settings) {
     std::string warnings;
     try {
-        ProcessInput(std::move(input), output, settings, nullptr, warnings);
+        ProcessInput(std::move(input), output, settings, nullptr, warnings, true);
     } catch (...) {
         std::fputs(warnings.c_str(), stderr);
         throw;
@@ -156,7 +168,7 @@ int RunMany(const std::vector<std::string>& inputs, const std::filesystem::path&
             std::optional<Timings> timings;
             if (settings.timings) timings.emplace("plotwick: " + inputs[i] + ": ");
             try {
-                Process(inputs[i], outputs[i], settings, timings ? &*timings : nullptr, result.errors);
+                Process(inputs[i], outputs[i], settings, timings ? &*timings : nullptr, result.errors, false);
             } catch (...) {
                 result.errors += FaultLine(inputs[i]) + "\n";
                 result.failed = true;

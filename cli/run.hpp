@@ -25,7 +25,8 @@ struct RunSettings {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // when main began
 };
 
-// One input drawn into one output ("-": standard output); every fault thrown, as one line.
+// One input drawn into one output ("-": standard output); every fault thrown, as one line. The
+// process is to end after it: its tree is left to the exit.
 void RenderOne(const std::string& input, const std::string& output, const RunSettings& settings);
 // The same for a document the command has in hand (plotwick plot's).
 void RenderText(Input input, const std::string& output, const RunSettings& settings);
