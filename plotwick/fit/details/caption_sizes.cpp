@@ -1,5 +1,7 @@
 #include <plotwick/fit/details/caption_sizes.hpp>
 
+#include <string>
+
 #include <plotwick/core/apply_font.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
@@ -8,38 +10,47 @@
 namespace plotwick::fit::details {
 
 std::vector<render::Size> CaptionSizes::Measure(const std::vector<std::string>& texts, const StdFont& font) {
-    const auto key = [&font](const std::string& text) {
-        return Key{font.Name(), font.Size(), font.Bold(), font.Italic(), font.Underline(), font.Strikethrough(), text};
-    };
+    // The key's font part, once: what a TextBlock takes of the font.
+    std::string key = std::to_string(font.Name().size()) + ':' + font.Name();
+    const double size = font.Size();
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    for (const bool flag : {font.Bold(), font.Italic(), font.Underline(), font.Strikethrough()}) key += flag ? '1' : '0';
+    const std::size_t font_part = key.size();
+
     // The texts not measured yet, in one layout: a stack of left-aligned TextBlocks, each as
     // wide as its text.
     markup::MarkupContext& context = markup::GetMarkupContext();
     const markup::ElementPtr stack = context.Create("StackPanel");
-    std::vector<const std::string*> measuring;
+    std::vector<render::Size*> measuring;
+    std::vector<const render::Size*> found(texts.size());
     const auto font_object = StdFont::Create(font.Name(), font.Size(), font.Bold());
     font_object->Italic(font.Italic());
     font_object->Underline(font.Underline());
     font_object->Strikethrough(font.Strikethrough());
-    for (const std::string& text : texts) {
-        if (sizes_.count(key(text))) continue;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        key.resize(font_part);
+        key += texts[i];
+        // A text given twice is measured once; the map's entries stay where they are.
+        const auto [at, fresh] = sizes_.try_emplace(key);
+        found[i] = &at->second;
+        if (!fresh) continue;
         const markup::ElementPtr block = context.Create("TextBlock");
-        block->Set("Text", text);
+        block->Set("Text", texts[i]);
         ApplyFont(*block, font_object);
         block->Set("HorizontalAlignment", markup::HorizontalAlignment_Left);
         stack->Children().Add(block);
-        measuring.push_back(&text);
-        sizes_[key(text)] = {};  // a text given twice is measured once
+        measuring.push_back(&at->second);
     }
     if (!measuring.empty()) {
         const std::vector<render::ElementBounds> laid_out = render::Layout(*stack);
         for (std::size_t i = 0; i < measuring.size(); ++i) {
             const render::Rect& box = laid_out.at(i + 1).Bounds;
-            sizes_[key(*measuring[i])] = {box.Width, box.Height};
+            *measuring[i] = {box.Width, box.Height};
         }
     }
     std::vector<render::Size> sizes;
     sizes.reserve(texts.size());
-    for (const std::string& text : texts) sizes.push_back(sizes_.at(key(text)));
+    for (const render::Size* size : found) sizes.push_back(*size);
     return sizes;
 }
 

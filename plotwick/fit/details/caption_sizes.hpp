@@ -1,9 +1,8 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <plotwick/core/font.hpp>
@@ -18,8 +17,8 @@ public:
     std::vector<render::Size> Measure(const std::vector<std::string>& texts, const StdFont& font);
 
 private:
-    using Key = std::tuple<std::string, double, bool, bool, bool, bool, std::string>;
-    std::map<Key, render::Size> sizes_;
+    // By the font's members, then the text.
+    std::unordered_map<std::string, render::Size> sizes_;
 };
 
 }  // namespace plotwick::fit::details
