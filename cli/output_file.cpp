@@ -130,6 +130,10 @@ bool Replace(const std::filesystem::path& path, std::string_view bytes, const st
         ::umask(mask);
         if (::fchmod(fd, 0666 & ~mask) != 0) abandon(errno);
     }
+    // Its room taken before it is written: a file replacing another is otherwise flushed at the
+    // rename by ext4 (which guards replaced files that way), 0.3 ms a file. Where the file system
+    // cannot, it is written as it is.
+    if (existing && !bytes.empty()) ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size()));
     if (!WriteAll(fd, bytes)) abandon(errno);
     if (!Close(fd)) {
         const int error = errno;
