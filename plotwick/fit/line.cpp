@@ -39,6 +39,19 @@ void ForEachPoint(const CChartLine& chart, Fn&& fn) {
             fn(point);
 }
 
+// How many points the chart's series hold, all together.
+std::size_t PointCount(const CChartLine& chart) {
+    const CSeriesCollection& series = *chart.Series();
+    std::size_t points = 0;
+    for (int32_t i = 1; i <= series.Count(); ++i)
+        points += plotwick::details::DataPointsAccess::Values(*series.Item(i)->DataPoints()).size();
+    return points;
+}
+
+// Up to this many points, the drawn tree lays out at its own size sooner than a tree without
+// its points is built and laid out.
+constexpr std::size_t kPointsLaidOutAgain = 20'000;
+
 std::array<DataRange, 2> Data(const CChartLine& chart) {
     // A tight loop first, which skips NaN (no comparison holds for it) but not infinities; the
     // careful one only when there are some.
@@ -130,10 +143,11 @@ std::vector<Finding> DiagnoseLine(const CChartLine& chart, const std::array<Data
     PointFindings(chart, data, dates, findings);
     const ChartParts parts = drawn ? LineParts(drawn->tree) : Build(chart);
     const LaidOut layout = drawn ? LaidOut(drawn->layout, picture) : LaidOut(*parts.root, picture);
-    // The chart at its own size, from a tree without the points: they change no part's size,
-    // and a million of them would take long to lay out.
-    const ChartParts bare = drawn ? Build(chart) : ChartParts{};
-    const ChartParts& own = drawn ? bare : parts;
+    // The chart at its own size: the points change no part's size, so a drawn tree with many
+    // gives way to one built without them, as a million would take long to lay out.
+    const bool rebuilt = drawn && PointCount(chart) > kPointsLaidOutAgain;
+    const ChartParts bare = rebuilt ? Build(chart) : ChartParts{};
+    const ChartParts& own = rebuilt ? bare : parts;
     const std::optional<Finding> too_large =
         ChartCutFinding(layout, ChartExtent(own, LaidOut(*own.root, Picture{})),
                         {{"the title", {parts.title}},

@@ -3,11 +3,13 @@
 // picture; and nothing for a chart that shows well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <plotwick/fit/fit.hpp>
+#include <plotwick/render/render.hpp>
 
 namespace plotwick::fit {
 namespace {
@@ -154,6 +156,50 @@ TEST(Diagnose, LineChartFindings) {
         const auto chart = Line(c.points);
         c.set(*chart);
         ExpectFindings(Diagnose(*chart, c.picture), c.findings);
+    }
+}
+
+// Told from the tree and layout a picture was drawn from, a line chart's findings are those told
+// from the chart alone: with few points or many, far beyond the axes or not, in a picture it fits
+// or one it is too large for.
+TEST(Diagnose, ALineChartTellsTheSameFromItsDrawnTree) {
+    struct Case {
+        const char* name;
+        std::size_t points;
+        double far;  // how far beyond the axes every other point lies
+        Picture picture;
+    };
+    const Case cases[] = {
+        {"a few points, too large a chart", 3, 0, {300, 200}},
+        {"a few points far beyond the axes, too large a chart", 3, 1e4, {300, 200}},
+        {"a few points far beyond the axes, room to spare", 3, 1e4, {900, 700}},
+        {"many points far beyond the axes, too large a chart", 30'000, 1e4, {300, 200}},
+        {"many points, room to spare", 30'000, 0, {900, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t i = 0; i < c.points; ++i)
+            points.emplace_back(static_cast<double>(i % 100), i % 2 ? 50 + c.far : 50 - c.far);
+        const auto chart = Line(points);
+        chart->Axes(axis_X)->MagnitudePx(400);
+        chart->Axes(axis_Y)->MagnitudePx(300);
+        const markup::ElementPtr tree = chart->Xaml()->ChartMarkup();
+        render::RenderOptions options;
+        options.Width = c.picture.Width;
+        options.Height = c.picture.Height;
+        const std::vector<Finding> alone = Diagnose(*chart, c.picture);
+        const std::vector<Finding> drawn = Diagnose(*chart, tree, render::Layout(*tree, options), c.picture);
+        ASSERT_EQ(drawn.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(drawn[i].Member, alone[i].Member);
+            EXPECT_EQ(drawn[i].Message, alone[i].Message);
+            EXPECT_EQ(drawn[i].Count, alone[i].Count);
+        }
+        // The larger picture has room for the chart; the smaller one has not.
+        const bool cut = std::any_of(alone.begin(), alone.end(),
+                                     [](const Finding& f) { return f.Kind == FindingKind::ChartCut; });
+        EXPECT_EQ(cut, c.picture.Width == 300);
     }
 }
 
