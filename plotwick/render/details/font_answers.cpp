@@ -43,23 +43,22 @@ void AppendEscaped(std::string& out, std::string_view text) {
 std::optional<std::string> Unescaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (i + 4 > text.size() || text[i + 1] != 'x') return std::nullopt;
+    // The text between escapes as it stands, a run at a time: most fields hold no escape at all.
+    for (;;) {
+        const std::size_t escape = text.find('\\');
+        out.append(text.substr(0, escape));
+        if (escape == std::string_view::npos) return out;
+        if (escape + 4 > text.size() || text[escape + 1] != 'x') return std::nullopt;
         int value = 0;
-        for (std::size_t k = i + 2; k < i + 4; ++k) {
+        for (std::size_t k = escape + 2; k < escape + 4; ++k) {
             const char h = text[k];
             const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
             if (digit < 0) return std::nullopt;
             value = value * 16 + digit;
         }
         out += static_cast<char>(value);
-        i += 3;
+        text.remove_prefix(escape + 4);
     }
-    return out;
 }
 
 std::vector<std::string_view> Fields(std::string_view line) {
