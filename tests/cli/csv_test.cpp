@@ -1,9 +1,12 @@
 // CSV sources and dates: the CSV reader and the date parser on their own, and CSV documents
 // against the same documents written inline.
 
-#include <charconv>  // std::to_chars
+#include <algorithm>  // std::mismatch
+#include <charconv>   // std::to_chars
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,62 @@ TEST(CsvFileTest, PlainDecimalsRoundLikeFromChars) {
     }
 }
 
+// Every bit of each value: the shortest text that reads back to it, and its sign.
+std::string Shown(double value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr) + " ";
+}
+
+// The columns' values read row by row through ForEachRow and Number, or the first error; with
+// the count and first line of the rows wider than the header.
+std::string EachRow(const std::string& text, const std::vector<std::size_t>& columns) {
+    try {
+        const CsvFile csv = CsvFile::FromText(text, "t.csv");
+        std::vector<std::vector<double>> values(columns.size());
+        csv.ForEachRow(columns, [&](std::span<const CsvCell> cells) {
+            for (std::size_t i = 0; i < cells.size(); ++i) values[i].push_back(csv.Number(cells[i], columns[i]));
+        });
+        std::string shown;
+        for (const auto& column : values)
+            for (double value : column) shown += Shown(value);
+        if (csv.WideRows())
+            shown += "wide " + std::to_string(csv.WideRows()) + " from " + std::to_string(csv.FirstWideRowLine());
+        return shown;
+    } catch (const CsvError& error) {
+        return error.what();
+    }
+}
+
+// The same through Numbers, all the columns asked for before the first is read.
+std::string Numbers(const std::string& text, const std::vector<std::size_t>& columns, const CsvLimits& limits = {}) {
+    try {
+        CsvFile csv = CsvFile::FromText(text, "t.csv", limits);
+        for (std::size_t column : columns) csv.WantNumbers(column);
+        std::string shown;
+        for (std::size_t column : columns)
+            for (double value : csv.Numbers(column)) shown += Shown(value);
+        if (csv.WideRows())
+            shown += "wide " + std::to_string(csv.WideRows()) + " from " + std::to_string(csv.FirstWideRowLine());
+        return shown;
+    } catch (const CsvError& error) {
+        return error.what();
+    }
+}
+
+// Equal texts; else where they first differ, as a few megabytes of values are too many to print.
+::testing::AssertionResult Same(const std::string& got, const std::string& expected) {
+    if (got == expected) return ::testing::AssertionSuccess();
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), expected.size())),
+                      expected.begin())
+            .first -
+        got.begin());
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::AssertionFailure() << "lengths " << got.size() << " and " << expected.size()
+                                         << ", first difference at " << at << ":\n  got      ..."
+                                         << got.substr(from, 120) << "\n  expected ..." << expected.substr(from, 120);
+}
+
 // Numbers reads several columns in one pass with a quick route for plain decimals; row by row
 // through ForEachRow and Number must give the same values, or the same first error.
 TEST(CsvFileTest, NumbersGiveWhatEachRowGives) {
@@ -137,34 +196,74 @@ TEST(CsvFileTest, NumbersGiveWhatEachRowGives) {
     for (const char* text : texts) {
         for (const auto& columns : column_sets) {
             SCOPED_TRACE(std::string(text) + " columns " + std::to_string(columns.size()) + " from " + std::to_string(columns[0]));
-            // Every bit of each value: the shortest text that reads back to it, and its sign.
-            const auto shown = [](double value) {
-                char buffer[32];
-                return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr) + " ";
-            };
-            std::string each_row, numbers;
-            try {
-                const CsvFile csv = CsvFile::FromText(text, "t.csv");
-                std::vector<std::vector<double>> values(columns.size());
-                csv.ForEachRow(columns, [&](std::span<const CsvCell> cells) {
-                    for (std::size_t i = 0; i < cells.size(); ++i) values[i].push_back(csv.Number(cells[i], columns[i]));
-                });
-                for (const auto& column : values)
-                    for (double value : column) each_row += shown(value);
-            } catch (const CsvError& error) {
-                each_row = error.what();
-            }
-            try {
-                CsvFile csv = CsvFile::FromText(text, "t.csv");
-                for (std::size_t column : columns) csv.WantNumbers(column);
-                for (std::size_t column : columns)
-                    for (double value : csv.Numbers(column)) numbers += shown(value);
-            } catch (const CsvError& error) {
-                numbers = error.what();
-            }
-            EXPECT_EQ(numbers, each_row);
+            EXPECT_EQ(Numbers(text, columns), EachRow(text, columns));
         }
     }
+}
+
+// A file of some megabytes is read in parts, on several threads where there are: the values must
+// come out in file order without a row lost or doubled where the parts meet, and a fault
+// anywhere must be reported as the reading row by row reports it, the first in the file.
+TEST(CsvFileTest, NumbersOfABigFileGiveWhatEachRowGives) {
+    constexpr std::size_t kRows = 200'000;  // about 4 MiB
+    const auto plain = [](std::size_t i) {
+        std::string y = Shown(static_cast<double>(i) * 0.37 - 3.5);
+        y.pop_back();
+        return std::to_string(i) + "," + y + "," + std::to_string(-static_cast<long>(i));
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(std::size_t)> row;  // the text of row i and its line break
+    };
+    const Case cases[] = {
+        {"plain", [&](std::size_t i) { return plain(i) + "\n"; }},
+        {"CRLF and runs of blank lines",
+         [&](std::size_t i) { return plain(i) + (i % 997 == 0 ? "\r\n\r\n\n\n" : "\r\n"); }},
+        {"other numbers and dates",
+         [&](std::size_t i) {
+             if (i % 4999 == 0) return std::to_string(i) + ",2024-01-02T12:00, 7 \n";
+             if (i % 3001 == 0) return std::to_string(i) + ",+1e3,12345678901234567\n";
+             return plain(i) + "\n";
+         }},
+        {"wide rows in the last quarter",
+         [&](std::size_t i) { return plain(i) + (i > kRows * 3 / 4 && i % 7 == 0 ? ",9\n" : "\n"); }},
+        {"a bad cell late, a short row later",
+         [&](std::size_t i) {
+             if (i == kRows * 8 / 10) return std::to_string(i) + ",x,1\n";
+             if (i == kRows * 9 / 10) return std::string("5\n");
+             return plain(i) + "\n";
+         }},
+        {"bad cells in two parts",
+         [&](std::size_t i) {
+             if (i == kRows * 3 / 10) return std::to_string(i) + ",1,1e999\n";
+             if (i == kRows * 7 / 10) return std::to_string(i) + ",?,1\n";
+             return plain(i) + "\n";
+         }},
+        {"a quoted field late",
+         [&](std::size_t i) { return i == kRows - 10 ? std::to_string(i) + ",\"5\",1\n" : plain(i) + "\n"; }},
+        {"a quoted line break late, in a column not read",
+         [&](std::size_t i) { return i == kRows - 10 ? std::to_string(i) + ",5,\"1\n2\"\n" : plain(i) + "\n"; }},
+        {"a lone carriage return between rows",
+         [&](std::size_t i) { return plain(i) + (i % 1013 == 0 ? "\r" : "\n"); }},
+    };
+    for (const Case& c : cases) {
+        std::string text = "x,y,z\n";
+        for (std::size_t i = 0; i < kRows; ++i) text += c.row(i);
+        for (const auto& columns : std::vector<std::vector<std::size_t>>{{0, 1}, {1}, {0, 1, 2}}) {
+            SCOPED_TRACE(std::string(c.name) + ", columns from " + std::to_string(columns.front()) + " to " +
+                         std::to_string(columns.back()));
+            EXPECT_TRUE(Same(Numbers(text, columns), EachRow(text, columns)));
+        }
+    }
+    std::string text = "x,y\n";
+    for (std::size_t i = 0; i < kRows; ++i) text += std::to_string(i) + ",1.5\n";
+    text.pop_back();  // no final line break
+    const std::string all = Numbers(text, {0, 1}, CsvLimits{.points = kRows});
+    EXPECT_TRUE(Same(all, EachRow(text, {0, 1})));
+    // One row too many: refused at the last row, where the row-by-row reading stops too.
+    EXPECT_EQ(Numbers(text, {0, 1}, CsvLimits{.points = kRows - 1}), "t.csv: line " + std::to_string(kRows + 1) +
+                                                                         ", column 1: more than " +
+                                                                         std::to_string(kRows - 1) + " data points");
 }
 
 TEST(OleDateTest, CountsDaysFromTheEndOf1899) {

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>  // std::memchr
 #include <limits>
+#include <latch>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>  // sysconf
@@ -90,7 +93,7 @@ uint64_t DigitsValue(uint64_t chunk, std::size_t n) {
 // ends the field: the number of the common cell without finding the field's end first. nullopt,
 // with `pos` unmoved, for anything else, which the general reading takes. Reads up to 7 bytes
 // past the field's end, which the text's padding allows.
-std::optional<double> QuickDecimal(const char* text, std::size_t& pos) {
+[[gnu::always_inline]] inline std::optional<double> QuickDecimal(const char* text, std::size_t& pos) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     static constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const char* p = text + pos;
@@ -125,6 +128,39 @@ std::optional<double> QuickDecimal(const char* text, std::size_t& pos) {
     if (fraction) value /= kPowersOfTen[fraction];
     pos = static_cast<std::size_t>(p - text);
     return negative ? -value : value;
+}
+
+// The line breaks of a text ('\n' or '\r': a lone carriage return ends a record too), the most
+// records that end in it, and whether it holds a quote; eight bytes at a time: a byte equal to c
+// is a zero byte of chunk ^ c, found without carries between bytes.
+struct LineBreaks {
+    std::size_t count = 0;
+    bool quoted = false;
+};
+LineBreaks CountLineBreaks(std::string_view text) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kHigh = 0x8080808080808080;
+    constexpr uint64_t kNewlines = 0x0A0A0A0A0A0A0A0A, kReturns = 0x0D0D0D0D0D0D0D0D, kQuotes = 0x2222222222222222;
+    const auto zero_bytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHigh; };
+    // The flags (a bit a byte) summed into the top byte by one multiplication: no popcount
+    // instruction on the baseline processor.
+    const auto flags = [](uint64_t flagged) {
+        return static_cast<std::size_t>(((flagged >> 7) * 0x0101010101010101) >> 56);
+    };
+    LineBreaks breaks;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    uint64_t quotes = 0;
+    for (; end - p >= 8; p += 8) {
+        const uint64_t chunk = Load8(p);
+        breaks.count += flags(zero_bytes(chunk ^ kNewlines)) + flags(zero_bytes(chunk ^ kReturns));
+        quotes |= zero_bytes(chunk ^ kQuotes);
+    }
+    for (; p != end; ++p) {
+        breaks.count += *p == '\n' || *p == '\r';
+        quotes |= *p == '"';
+    }
+    breaks.quoted = quotes != 0;
+    return breaks;
 }
 
 }  // namespace
@@ -320,42 +356,34 @@ std::span<const double> CsvFile::Numbers(std::size_t column) {
         std::vector<std::size_t> columns;
         columns.swap(wanted_numbers_);
         std::sort(columns.begin(), columns.end());  // read left to right, so errors come in file order
-        // Room for every line at once, as the first 64 KiB of records tell how long they are:
-        // growing a column of a million values costs more than the guess, and a wrong guess only
-        // means that the column grows.
-        const std::string_view body = text_.substr(body_);
-        const std::string_view sample = body.substr(0, 64 << 10);
-        const auto sample_lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n')) + 1;
-        const double guess = static_cast<double>(sample_lines) * (static_cast<double>(body.size()) / static_cast<double>(std::max<std::size_t>(sample.size(), 1)));
-        const auto lines = static_cast<std::size_t>(std::min(guess * 1.05 + 16, static_cast<double>(max_rows_) + 1));
-        std::vector<std::vector<double>*> targets;
-        for (std::size_t c : columns) {
-            numbers_[c].reserve(lines);
-            targets.push_back(&numbers_[c]);
-        }
-        ReadNumbers(columns, targets);
+        std::vector<int32_t> slot_of_field(columns.back() + 1, -1);
+        for (std::size_t i = 0; i < columns.size(); ++i) slot_of_field[columns[i]] = static_cast<int32_t>(i);
+        std::vector<Column*> targets;
+        for (std::size_t c : columns) targets.push_back(&numbers_[c]);
+        ReadNumbers({columns, slot_of_field}, targets);
         for (std::size_t c : columns) numbers_read_[c] = true;
     }
     return numbers_[column];
 }
 
-// Numbers reads several columns in one pass. Each record is read field by field, and a wanted
-// field that is a plain decimal is converted as it is read; any other field is taken as a cell
-// and converted once the record is complete, and a record with quotes is read by ParseRecord,
-// so that every fault is reported as ForEachRow and Number would report it, in file order.
-void CsvFile::ReadNumbers(std::span<const std::size_t> columns, std::span<std::vector<double>* const> targets) {
-    const std::size_t widest = columns.back() + 1;  // columns are sorted and distinct
-    std::vector<int32_t> slot_of_field(widest, -1);
-    for (std::size_t i = 0; i < columns.size(); ++i) slot_of_field[columns[i]] = static_cast<int32_t>(i);
+// Each record is read field by field, and a wanted field that is a plain decimal is converted as
+// it is read; any other field is taken as a cell and converted once the record is complete, and a
+// record with quotes is read by ParseRecord, so that every fault is reported as ForEachRow and
+// Number would report it, in file order.
+template <class Admit, class Keep>
+void CsvFile::ReadRecords(std::size_t begin, std::size_t end, const Wanted& wanted, Admit&& admit, Keep&& keep,
+                          std::size_t& wide, std::size_t& first_wide) const {
+    const std::span<const std::size_t> columns = wanted.columns;
+    const std::span<const int32_t> slot_of_field = wanted.slot_of_field;
+    const std::size_t widest = slot_of_field.size();
     std::vector<CsvCell> cells(columns.size());
     std::vector<double> values(columns.size());
     std::vector<char> pending(columns.size());  // cells left for Number
     std::string scratch;
     std::vector<std::size_t> unescaped;
     const char* const text = text_.data();  // text[size] is a '\n' sentinel
-    const std::size_t size = text_.size();
-    std::size_t pos = body_, rows = 0, wide = 0, first_wide = 0;
-    while (pos < size) {
+    std::size_t pos = begin;
+    while (pos < end) {
         const char c = text[pos];
         if (c == '\n' || c == '\r') {  // a blank line
             pos += (c == '\r' && text[pos + 1] == '\n') ? 2 : 1;
@@ -397,21 +425,172 @@ void CsvFile::ReadNumbers(std::span<const std::size_t> columns, std::span<std::v
             pos = ParseRecord(start, slot_of_field, cells, fields, scratch, unescaped);
             std::fill(pending.begin(), pending.end(), char{1});
         } else {
-            if (pos < size && text[pos] == '\r') ++pos;
-            if (pos < size && text[pos] == '\n') ++pos;
+            if (pos < end && text[pos] == '\r') ++pos;
+            if (pos < end && text[pos] == '\n') ++pos;
         }
         if (fields < widest) {
             for (std::size_t column : columns)
                 if (column >= fields) MissingField(start, fields, column);
         }
         if (fields > header_.size() && wide++ == 0) first_wide = start;
-        // Counted before the row is kept: a file of more rows than points stops here.
-        if (++rows > max_rows_ || (values_left_ && *values_left_ < columns.size()))
-            Fail(cells[0].offset, "more than " + std::to_string(max_rows_) + " data points");
-        if (values_left_) *values_left_ -= columns.size();
-        for (std::size_t i = 0; i < columns.size(); ++i) targets[i]->push_back(pending[i] ? Number(cells[i], columns[i]) : values[i]);
+        admit(cells[0].offset);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (pending[i]) values[i] = Number(cells[i], columns[i]);
+        keep(std::span<const double>(values));
     }
+}
+
+void CsvFile::ReadNumbers(const Wanted& wanted, std::span<Column* const> targets) {
+    if (ReadNumbersInParts(wanted, targets)) return;
+    // Room for every line at once, as the first 64 KiB of records tell how long they are:
+    // growing a column of a million values costs more than the guess, and a wrong guess only
+    // means that the column grows.
+    const std::string_view body = text_.substr(body_);
+    const std::string_view sample = body.substr(0, 64 << 10);
+    const auto sample_lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n')) + 1;
+    const double guess =
+        static_cast<double>(sample_lines) *
+        (static_cast<double>(body.size()) / static_cast<double>(std::max<std::size_t>(sample.size(), 1)));
+    const auto lines = static_cast<std::size_t>(std::min(guess * 1.05 + 16, static_cast<double>(max_rows_) + 1));
+    for (Column* target : targets) target->reserve(lines);
+    const std::size_t count = wanted.columns.size();
+    std::size_t rows = 0, wide = 0, first_wide = 0;
+    ReadRecords(
+        body_, text_.size(), wanted,
+        [&](std::size_t offset) {
+            // Counted before the row is kept: a file of more rows than points stops here.
+            if (++rows > max_rows_ || (values_left_ && *values_left_ < count))
+                Fail(offset, "more than " + std::to_string(max_rows_) + " data points");
+            if (values_left_) *values_left_ -= count;
+        },
+        [&](std::span<const double> values) {
+            for (std::size_t i = 0; i < count; ++i) targets[i]->push_back(values[i]);
+        },
+        wide, first_wide);
     NoteWideRows(wide, first_wide);
+}
+
+// A big file is cut into parts at line breaks, which end records wherever the file has no quote.
+// Each part's thread counts its line breaks, the most records it can hold; once all have counted,
+// the columns are sized for them all and each thread writes its records' values where its part
+// begins (a part with blank lines leaves a gap, closed afterwards). Any fault, and a file past
+// the limits, leaves the reading to the one pass, which reports it where it is.
+bool CsvFile::ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> targets) {
+    constexpr std::size_t kPartBytes = std::size_t{512} << 10;  // the least a thread is worth
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    const std::size_t body = size - body_;
+    const std::size_t most =
+        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), body / kPartBytes);
+    if (most < 2) return false;
+    std::vector<std::size_t> bounds{body_};
+    for (std::size_t k = 1; k < most; ++k) {
+        const std::size_t from = std::max(body_ + body / most * k, bounds.back());
+        const void* newline = std::memchr(text + from, '\n', size - from);
+        const std::size_t next =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1 : size;
+        if (next >= size) break;
+        bounds.push_back(next);
+    }
+    bounds.push_back(size);
+    const std::size_t parts = bounds.size() - 1;
+    if (parts < 2) return false;
+
+    struct Part {
+        std::size_t room = 0, first = 0, rows = 0, wide = 0, first_wide = 0;
+        bool quoted = false, failed = false;
+    };
+    std::vector<Part> part(parts);
+    const std::size_t count = wanted.columns.size();
+    std::latch counted(static_cast<std::ptrdiff_t>(parts));
+    std::latch sized(1);
+    bool go = false;  // written before `sized` opens, read after
+    const auto count_part = [&](std::size_t k) {
+        const LineBreaks breaks = CountLineBreaks(std::string_view(text + bounds[k], bounds[k + 1] - bounds[k]));
+        // Every part but the last ends with a line break; the last may end with a record.
+        part[k].room = breaks.count + (k + 1 == parts ? 1 : 0);
+        part[k].quoted = breaks.quoted;
+        counted.count_down();
+    };
+    const auto read_part = [&](std::size_t k) {
+        // Counted here and stored once: the parts' records lie side by side, and a count written
+        // at every row would be fought over by the threads' caches.
+        Part& p = part[k];
+        std::size_t rows = 0, wide = 0, first_wide = 0;
+        const std::size_t room = p.room;
+        std::vector<double*> at(count);
+        for (std::size_t i = 0; i < count; ++i) at[i] = targets[i]->data() + p.first;
+        try {
+            ReadRecords(
+                bounds[k], bounds[k + 1], wanted, [&](std::size_t) {},
+                [&](std::span<const double> values) {
+                    // A guard only: the line breaks counted leave room for every record.
+                    if (rows == room) throw std::length_error("more records than line breaks");
+                    for (std::size_t i = 0; i < count; ++i) at[i][rows] = values[i];
+                    ++rows;
+                },
+                wide, first_wide);
+        } catch (...) {
+            p.failed = true;
+        }
+        p.rows = rows;
+        p.wide = wide;
+        p.first_wide = first_wide;
+    };
+    std::vector<std::thread> helpers;
+    std::vector<std::size_t> mine{0};  // the parts this thread reads: those no helper took
+    for (std::size_t k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back([&, k] {
+                count_part(k);
+                sized.wait();
+                if (go) read_part(k);
+            });
+        } catch (const std::system_error&) {
+            mine.push_back(k);
+        }
+    }
+    for (std::size_t k : mine) count_part(k);
+    counted.wait();
+    std::size_t room = 0;
+    for (Part& p : part) {
+        p.first = room;
+        room += p.room;
+    }
+    // Within the limits as the one pass counts them: more room than that is blank lines or a
+    // file past them, which the one pass reads or refuses.
+    const bool quoted = std::any_of(part.begin(), part.end(), [](const Part& p) { return p.quoted; });
+    if (!quoted && room <= max_rows_ && (!values_left_ || room <= *values_left_ / count)) {
+        try {
+            for (Column* target : targets) target->resize(room);
+            go = true;
+        } catch (const std::bad_alloc&) {
+            for (Column* target : targets) Column().swap(*target);
+        }
+    }
+    sized.count_down();
+    if (go)
+        for (std::size_t k : mine) read_part(k);
+    for (std::thread& helper : helpers) helper.join();
+    const bool clean = go && std::none_of(part.begin(), part.end(), [](const Part& p) { return p.failed; });
+    if (!clean) {
+        for (Column* target : targets) Column().swap(*target);
+        return false;
+    }
+    // The parts' values end to end, and the rows counted against the document's budget.
+    std::size_t rows = 0, wide = 0, first_wide = 0;
+    for (const Part& p : part) {
+        if (p.first != rows)
+            for (Column* target : targets)
+                std::memmove(target->data() + rows, target->data() + p.first, p.rows * sizeof(double));
+        rows += p.rows;
+        if (p.wide && !wide) first_wide = p.first_wide;
+        wide += p.wide;
+    }
+    for (Column* target : targets) target->resize(rows);
+    if (values_left_) *values_left_ -= rows * count;
+    NoteWideRows(wide, first_wide);
+    return true;
 }
 
 std::optional<std::string> CsvFile::FirstCellText(std::size_t column) const {

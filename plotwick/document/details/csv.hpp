@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -124,8 +125,48 @@ private:
     std::size_t ParseRecord(std::size_t pos, std::span<const int32_t> slot_of_field, std::span<CsvCell> cells,
                             std::size_t& fields, std::string& scratch, std::vector<std::size_t>& unescaped) const;
     [[noreturn]] void MissingField(std::size_t record_start, std::size_t fields, std::size_t column) const;
-    // Every record's numbers of the columns (sorted, distinct) appended to targets[i].
-    void ReadNumbers(std::span<const std::size_t> columns, std::span<std::vector<double>* const> targets);
+
+    // An allocator that leaves new elements uninitialised, so that a column sized before it is
+    // filled is written once, each part of it first by the thread that fills it. (Not derived
+    // from std::allocator, whose overloads would value-initialise them after all.)
+    template <class T>
+    struct Uninitialised {
+        using value_type = T;
+        Uninitialised() = default;
+        template <class U>
+        Uninitialised(const Uninitialised<U>&) noexcept {}
+        T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+        void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+        template <class U>
+        bool operator==(const Uninitialised<U>&) const noexcept {
+            return true;
+        }
+    };
+    using Column = std::vector<double, Uninitialised<double>>;
+    // How the wanted fields of a record map to the columns read.
+    struct Wanted {
+        std::span<const std::size_t> columns;    // sorted, distinct
+        std::span<const int32_t> slot_of_field;  // -1: not read
+    };
+    // Every record's numbers of the columns appended to targets[i].
+    void ReadNumbers(const Wanted& wanted, std::span<Column* const> targets);
+    // ReadNumbers on several threads, each reading a part of the records: false, with nothing
+    // read, when the file is small, holds a quote, or anything in it is not read cleanly (then
+    // the reading in one pass reports the first fault in file order).
+    bool ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> targets);
+    // The records that start in [begin, end): admit(offset of the first wanted cell) before a
+    // record's values are converted, then keep(values). Counts the rows wider than the header.
+    template <class Admit, class Keep>
+    void ReadRecords(std::size_t begin, std::size_t end, const Wanted& wanted, Admit&& admit, Keep&& keep,
+                     std::size_t& wide, std::size_t& first_wide) const;
 
     Bytes bytes_;
     std::string_view text_;
@@ -135,7 +176,7 @@ private:
     std::vector<std::string> header_;
     std::size_t body_ = 0;  // offset of the first record after the header
     std::vector<std::size_t> wanted_numbers_;           // columns to read in the next pass
-    std::vector<std::vector<double>> numbers_;          // by column; read once
+    std::vector<Column> numbers_;                       // by column; read once
     std::vector<bool> numbers_read_;                    // by column
     // Rows wider than the header: counted on each pass over the rows, the most a pass met kept.
     mutable std::size_t wide_rows_ = 0, first_wide_row_ = 0;
