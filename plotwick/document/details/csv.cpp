@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <cstring>  // std::memchr
 #include <limits>
+#include <functional>
 #include <latch>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <thread>  // std::thread::hardware_concurrency
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>  // sysconf
 
@@ -162,6 +163,44 @@ LineBreaks CountLineBreaks(std::string_view text) {
     breaks.quoted = quotes != 0;
     return breaks;
 }
+
+// Threads that allocate nothing of their own. A std::thread frees its start state in the new
+// thread, and glibc gives a thread that first allocates or frees an arena of its own: 64 MiB of
+// address space each (up to eight a processor), which a process under an address-space limit
+// cannot spare. These start by pthread_create with a small stack, and the task they run is the
+// caller's; their tasks must not throw.
+class Helpers {
+public:
+    Helpers() = default;
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers() { JoinAll(); }
+
+    // False when no thread could be started: the caller runs the task itself.
+    bool Start(std::function<void()>& task) noexcept {
+        if (ids_.size() == ids_.capacity()) return false;  // Reserve made the room: nothing is allocated here
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return false;
+        pthread_attr_setstacksize(&attributes, std::size_t{1} << 20);
+        pthread_t id;
+        const bool started = pthread_create(&id, &attributes, &Run, &task) == 0;
+        pthread_attr_destroy(&attributes);
+        if (started) ids_.push_back(id);
+        return started;
+    }
+    void Reserve(std::size_t threads) { ids_.reserve(threads); }
+    void JoinAll() noexcept {
+        for (pthread_t id : ids_) pthread_join(id, nullptr);
+        ids_.clear();
+    }
+
+private:
+    static void* Run(void* task) {
+        (*static_cast<std::function<void()>*>(task))();
+        return nullptr;
+    }
+    std::vector<pthread_t> ids_;
+};
 
 }  // namespace
 
@@ -371,16 +410,14 @@ std::span<const double> CsvFile::Numbers(std::size_t column) {
 // record with quotes is read by ParseRecord, so that every fault is reported as ForEachRow and
 // Number would report it, in file order.
 template <class Admit, class Keep>
-void CsvFile::ReadRecords(std::size_t begin, std::size_t end, const Wanted& wanted, Admit&& admit, Keep&& keep,
-                          std::size_t& wide, std::size_t& first_wide) const {
+void CsvFile::ReadRecords(std::size_t begin, std::size_t end, const Wanted& wanted, Scratch& work, Admit&& admit,
+                          Keep&& keep, std::size_t& wide, std::size_t& first_wide) const {
     const std::span<const std::size_t> columns = wanted.columns;
     const std::span<const int32_t> slot_of_field = wanted.slot_of_field;
     const std::size_t widest = slot_of_field.size();
-    std::vector<CsvCell> cells(columns.size());
-    std::vector<double> values(columns.size());
-    std::vector<char> pending(columns.size());  // cells left for Number
-    std::string scratch;
-    std::vector<std::size_t> unescaped;
+    std::vector<CsvCell>& cells = work.cells;
+    std::vector<double>& values = work.values;
+    std::vector<char>& pending = work.pending;
     const char* const text = text_.data();  // text[size] is a '\n' sentinel
     std::size_t pos = begin;
     while (pos < end) {
@@ -422,7 +459,7 @@ void CsvFile::ReadRecords(std::size_t begin, std::size_t end, const Wanted& want
             ++pos;
         }
         if (quoted) {
-            pos = ParseRecord(start, slot_of_field, cells, fields, scratch, unescaped);
+            pos = ParseRecord(start, slot_of_field, cells, fields, work.unescaped_text, work.unescaped);
             std::fill(pending.begin(), pending.end(), char{1});
         } else {
             if (pos < end && text[pos] == '\r') ++pos;
@@ -455,8 +492,9 @@ void CsvFile::ReadNumbers(const Wanted& wanted, std::span<Column* const> targets
     for (Column* target : targets) target->reserve(lines);
     const std::size_t count = wanted.columns.size();
     std::size_t rows = 0, wide = 0, first_wide = 0;
+    Scratch work(count);
     ReadRecords(
-        body_, text_.size(), wanted,
+        body_, text_.size(), wanted, work,
         [&](std::size_t offset) {
             // Counted before the row is kept: a file of more rows than points stops here.
             if (++rows > max_rows_ || (values_left_ && *values_left_ < count))
@@ -502,31 +540,34 @@ bool CsvFile::ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> 
     };
     std::vector<Part> part(parts);
     const std::size_t count = wanted.columns.size();
+    // Everything a part's reading works in, made here: see Helpers.
+    std::vector<Scratch> work(parts, Scratch(count));
+    std::vector<std::vector<double*>> at(parts, std::vector<double*>(count));
     std::latch counted(static_cast<std::ptrdiff_t>(parts));
     std::latch sized(1);
     bool go = false;  // written before `sized` opens, read after
-    const auto count_part = [&](std::size_t k) {
+    const auto count_part = [&](std::size_t k) noexcept {
         const LineBreaks breaks = CountLineBreaks(std::string_view(text + bounds[k], bounds[k + 1] - bounds[k]));
         // Every part but the last ends with a line break; the last may end with a record.
         part[k].room = breaks.count + (k + 1 == parts ? 1 : 0);
         part[k].quoted = breaks.quoted;
         counted.count_down();
     };
-    const auto read_part = [&](std::size_t k) {
+    const auto read_part = [&](std::size_t k) noexcept {
         // Counted here and stored once: the parts' records lie side by side, and a count written
         // at every row would be fought over by the threads' caches.
         Part& p = part[k];
         std::size_t rows = 0, wide = 0, first_wide = 0;
         const std::size_t room = p.room;
-        std::vector<double*> at(count);
-        for (std::size_t i = 0; i < count; ++i) at[i] = targets[i]->data() + p.first;
+        double** const to = at[k].data();
+        for (std::size_t i = 0; i < count; ++i) to[i] = targets[i]->data() + p.first;
         try {
             ReadRecords(
-                bounds[k], bounds[k + 1], wanted, [&](std::size_t) {},
+                bounds[k], bounds[k + 1], wanted, work[k], [](std::size_t) {},
                 [&](std::span<const double> values) {
                     // A guard only: the line breaks counted leave room for every record.
                     if (rows == room) throw std::length_error("more records than line breaks");
-                    for (std::size_t i = 0; i < count; ++i) at[i][rows] = values[i];
+                    for (std::size_t i = 0; i < count; ++i) to[i][rows] = values[i];
                     ++rows;
                 },
                 wide, first_wide);
@@ -537,19 +578,19 @@ bool CsvFile::ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> 
         p.wide = wide;
         p.first_wide = first_wide;
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(parts);
+    for (std::size_t k = 0; k < parts; ++k)
+        tasks.emplace_back([&, k] {
+            count_part(k);
+            sized.wait();
+            if (go) read_part(k);
+        });
     std::vector<std::size_t> mine{0};  // the parts this thread reads: those no helper took
-    for (std::size_t k = 1; k < parts; ++k) {
-        try {
-            helpers.emplace_back([&, k] {
-                count_part(k);
-                sized.wait();
-                if (go) read_part(k);
-            });
-        } catch (const std::system_error&) {
-            mine.push_back(k);
-        }
-    }
+    Helpers helpers;
+    helpers.Reserve(parts);
+    for (std::size_t k = 1; k < parts; ++k)
+        if (!helpers.Start(tasks[k])) mine.push_back(k);
     for (std::size_t k : mine) count_part(k);
     counted.wait();
     std::size_t room = 0;
@@ -564,14 +605,14 @@ bool CsvFile::ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> 
         try {
             for (Column* target : targets) target->resize(room);
             go = true;
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             for (Column* target : targets) Column().swap(*target);
         }
     }
     sized.count_down();
     if (go)
         for (std::size_t k : mine) read_part(k);
-    for (std::thread& helper : helpers) helper.join();
+    helpers.JoinAll();
     const bool clean = go && std::none_of(part.begin(), part.end(), [](const Part& p) { return p.failed; });
     if (!clean) {
         for (Column* target : targets) Column().swap(*target);

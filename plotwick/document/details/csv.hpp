@@ -162,11 +162,21 @@ private:
     // read, when the file is small, holds a quote, or anything in it is not read cleanly (then
     // the reading in one pass reports the first fault in file order).
     bool ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> targets);
+    // What ReadRecords works in, sized for the wanted columns by whoever calls it, so that a
+    // helper thread reading plain records allocates nothing.
+    struct Scratch {
+        explicit Scratch(std::size_t columns) : cells(columns), values(columns), pending(columns) {}
+        std::vector<CsvCell> cells;
+        std::vector<double> values;
+        std::vector<char> pending;  // cells left for Number
+        std::string unescaped_text;
+        std::vector<std::size_t> unescaped;
+    };
     // The records that start in [begin, end): admit(offset of the first wanted cell) before a
     // record's values are converted, then keep(values). Counts the rows wider than the header.
     template <class Admit, class Keep>
-    void ReadRecords(std::size_t begin, std::size_t end, const Wanted& wanted, Admit&& admit, Keep&& keep,
-                     std::size_t& wide, std::size_t& first_wide) const;
+    void ReadRecords(std::size_t begin, std::size_t end, const Wanted& wanted, Scratch& scratch, Admit&& admit,
+                     Keep&& keep, std::size_t& wide, std::size_t& first_wide) const;
 
     Bytes bytes_;
     std::string_view text_;
