@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace plotwick::render::details {
@@ -12,7 +14,16 @@ CoverageSum::CoverageSum(PixelBox box, int subrows)
       width_(std::max(0, box.right - box.left)),
       row_cells_(static_cast<std::size_t>(width_) + 2),
       cells_(row_cells_ * static_cast<std::size_t>(std::max(0, box.bottom - box.top)) * static_cast<std::size_t>(subrows_),
-             0.0) {}
+             0.0),
+      pixels_(static_cast<std::size_t>(width_)) {}
+
+void CoverageSum::Reuse(PixelBox box) {
+    if (box.right - box.left != width_ ||
+        static_cast<std::size_t>(std::max(0, box.bottom - box.top)) * static_cast<std::size_t>(subrows_) * row_cells_ >
+            cells_.size())
+        throw std::logic_error("CoverageSum::Reuse: the box does not fit the sum's memory");
+    box_ = box;
+}
 
 void CoverageSum::Add(double x0, double y0, double x1, double y1) {
     if (!(y0 != y1)) return;  // level, or not a number
@@ -78,7 +89,7 @@ void CoverageSum::AddPiece(double* cells, double xa, double xb, double cover) {
 
 void CoverageSum::Take(bool even_odd, std::uint8_t* coverage, int stride) {
     const int rows = box_.bottom - box_.top;
-    std::vector<double> pixels(static_cast<std::size_t>(width_));
+    std::vector<double>& pixels = pixels_;
     const double share = 255.0 / subrows_;
     for (int r = 0; r < rows; ++r) {
         std::fill(pixels.begin(), pixels.end(), 0.0);
@@ -116,15 +127,21 @@ void RasterizeCoverage(PixelBox box, bool even_odd, const std::function<void(Cov
     const int bands = (height + rows - 1) / rows;
     // Each worker sums the edges into its own band; the bands are handed out in order.
     const unsigned workers = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(bands)));
+    // Each worker's memory, made here and used for each band it sums.
     struct Work {
+        CoverageSum sum;
         std::vector<std::uint8_t> coverage;
         bool any = false;
     };
-    std::vector<Work> work(workers);
-    for (Work& w : work) w.coverage.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
+    std::vector<Work> work;
+    work.reserve(workers);
+    for (unsigned k = 0; k < workers; ++k)
+        work.push_back({CoverageSum({box.left, box.top, box.right, box.top + rows}, subrows),
+                        std::vector<std::uint8_t>(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows))});
     const auto sum_band = [&](int index, Work& w) {
         const int top = box.top + index * rows;
-        CoverageSum sum({box.left, top, box.right, std::min(box.bottom, top + rows)}, subrows);
+        CoverageSum& sum = w.sum;
+        sum.Reuse({box.left, top, box.right, std::min(box.bottom, top + rows)});
         edges(sum);
         sum.Take(even_odd, w.coverage.data(), stride);
         const std::ptrdiff_t bytes = static_cast<std::ptrdiff_t>(stride) * (sum.Box().bottom - top);
@@ -136,15 +153,22 @@ void RasterizeCoverage(PixelBox box, bool even_odd, const std::function<void(Cov
             sum_band(first, work[0]);
         } else {
             std::vector<std::thread> running;
+            running.reserve(static_cast<std::size_t>(count));
             std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
-            for (int k = 0; k < count; ++k)
-                running.emplace_back([&, k] {
-                    try {
-                        sum_band(first + k, work[static_cast<std::size_t>(k)]);
-                    } catch (...) {
-                        errors[static_cast<std::size_t>(k)] = std::current_exception();
-                    }
-                });
+            const auto sum = [&](int k) {
+                try {
+                    sum_band(first + k, work[static_cast<std::size_t>(k)]);
+                } catch (...) {
+                    errors[static_cast<std::size_t>(k)] = std::current_exception();
+                }
+            };
+            for (int k = 0; k < count; ++k) {
+                try {
+                    running.emplace_back(sum, k);
+                } catch (const std::system_error&) {
+                    sum(k);  // no thread to be had (out of memory or threads): this one sums the band
+                }
+            }
             for (std::thread& t : running) t.join();
             for (const std::exception_ptr& e : errors)
                 if (e) std::rethrow_exception(e);

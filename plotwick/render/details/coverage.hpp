@@ -31,6 +31,9 @@ public:
     void Take(bool even_odd, std::uint8_t* coverage, int stride);
 
     const PixelBox& Box() const noexcept { return box_; }
+    // Sums over another box of the same columns and no more rows, in this one's memory; the sums
+    // must be 0, as Take leaves them.
+    void Reuse(PixelBox box);
 
 private:
     void AddPiece(double* cells, double xa, double xb, double cover);
@@ -40,6 +43,7 @@ private:
     int width_;
     std::size_t row_cells_;
     std::vector<double> cells_;  // per row: differences whose running sum is each pixel's area
+    std::vector<double> pixels_;  // one row's coverage, for Take
 };
 
 // Rows of 8-bit coverage, one byte a pixel of the box's columns; stride bytes from one row to the
@@ -49,7 +53,9 @@ using CoverageBand = std::function<void(int top, int rows, const std::uint8_t* c
 // The coverage of the figures that `edges` adds to a sum, for each pixel of the box, handed out in
 // bands of rows from the top. edges is called once for each band of about max_cells pixels, so
 // that the memory stays bounded whatever the box, on up to `threads` threads at once (it must
-// only read what it shares); bands with no coverage are left out.
+// only read what it shares); bands with no coverage are left out. The threads allocate nothing
+// of their own, so that none of them takes a memory arena of the allocator (64 MiB of address
+// space each).
 void RasterizeCoverage(PixelBox box, bool even_odd, const std::function<void(CoverageSum&)>& edges,
                        const CoverageBand& band, std::size_t max_cells = std::size_t{1} << 20, unsigned threads = 1,
                        int subrows = 1);
