@@ -54,12 +54,21 @@ plotwick::markup::ElementPtr Bars(int32_t count) {
     return chart->Xaml()->ChartMarkup();
 }
 
-void LayoutTree(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
+// The layout alone, as plotwick::render::Layout asks for it: the rectangles, no visual records;
+// with them, as a picture's layout is (every property of the tree read once).
+void Layout(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count, bool visuals) {
     const auto root = make(count);
     FixedAdvance measurer;
     plotwick::render::details::LayoutOptions options{1200.0, 800.0};
+    options.visuals = visuals;
     for (auto _ : state) benchmark::DoNotOptimize(plotwick::render::details::LayoutTree(*root, options, measurer));
     state.SetItemsProcessed(state.iterations() * count);
+}
+void LayoutTree(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
+    Layout(state, make, count, false);
+}
+void LayoutTreeWithVisuals(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
+    Layout(state, make, count, true);
 }
 
 void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
@@ -68,8 +77,8 @@ void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (
     plotwick::render::details::LayoutOptions options{1200.0, 800.0};
     const plotwick::render::details::SceneOptions scene{1200, 800};
     for (auto _ : state) {
-        const auto tree = plotwick::render::details::LayoutTree(*root, options, measurer);
-        benchmark::DoNotOptimize(plotwick::render::details::BuildScene(tree, scene));
+        benchmark::DoNotOptimize(
+            plotwick::render::details::BuildScene(plotwick::render::details::LayoutTree(*root, options, measurer), scene));
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -77,6 +86,8 @@ void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (
 BENCHMARK_CAPTURE(LayoutTree, pie_default_4, Pie, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayoutTree, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayoutTree, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutTreeWithVisuals, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutTreeWithVisuals, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOutAndBuildScene, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOutAndBuildScene, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 

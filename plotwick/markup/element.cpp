@@ -326,10 +326,10 @@ ElementCollection& Element::Collection(std::string_view name) {
     } else {
         throw MarkupError(std::string(TypeName()) + " has no collection '" + std::string(name) + "'");
     }
-    const std::string_view canonical = details::CollectionName(kind);
     for (auto& collection : collections_)
-        if (collection->Name() == canonical) return *collection;
-    collections_.push_back(std::unique_ptr<ElementCollection>(new ElementCollection(canonical, *this, accepts)));
+        if (collection->Kind() == kind) return *collection;
+    collections_.push_back(std::unique_ptr<ElementCollection>(
+        new ElementCollection(kind, details::CollectionName(kind), *this, accepts)));
     return *collections_.back();
 }
 

@@ -16,6 +16,7 @@ namespace details {
 struct TypeInfo;
 struct PropertyInfo;
 enum class PropertyId : uint8_t;
+enum class CollectionKind : uint8_t;
 }  // namespace details
 
 enum class RoutedEvent : uint8_t { MouseEnter, MouseLeave };
@@ -33,12 +34,16 @@ public:
     auto begin() const noexcept { return items_.begin(); }
     auto end() const noexcept { return items_.end(); }
     std::string_view Name() const noexcept { return name_; }
+    // Which collection it is, for readers of trees that switch on it instead of comparing names.
+    details::CollectionKind Kind() const noexcept { return kind_; }
 
 private:
     friend class Element;
-    ElementCollection(std::string_view name, const Element& owner, const details::TypeInfo* accepts)
-        : name_(name), owner_(&owner), accepts_(accepts) {}
+    ElementCollection(details::CollectionKind kind, std::string_view name, const Element& owner,
+                      const details::TypeInfo* accepts)
+        : kind_(kind), name_(name), owner_(&owner), accepts_(accepts) {}
     std::string Where() const;  // "Grid.Children", for messages
+    details::CollectionKind kind_;
     std::string_view name_;
     const Element* owner_;
     const details::TypeInfo* accepts_;  // nullptr: any UI element

@@ -35,11 +35,14 @@ void CheckOptions(const RenderOptions& options) {
         throw RenderError("RenderOptions.Scale must be a finite number above 0, not " + Shown(options.Scale));
 }
 
-// The laid-out tree and the picture's size: the root's slot.
-details::LayoutNode LayoutTree(const markup::Element& root, const RenderOptions& options, Size* picture = nullptr) {
+// The laid-out tree and the picture's size: the root's slot; with the nodes' visual records for
+// a scene, or without for the rectangles alone.
+details::LayoutNode LayoutTree(const markup::Element& root, const RenderOptions& options, Size* picture,
+                               bool visuals = true) {
     CheckOptions(options);
-    return details::LayoutTree(root, details::LayoutOptions{options.Width, options.Height, options.LayoutRounding, true},
-                               details::ThreadTextMeasurer(), picture);
+    details::LayoutOptions layout{options.Width, options.Height, options.LayoutRounding, true};
+    layout.visuals = visuals;
+    return details::LayoutTree(root, layout, details::ThreadTextMeasurer(), picture);
 }
 
 // The common part of two rectangles; where they do not meet, an empty one at the nearest place.
@@ -92,12 +95,7 @@ Picture BuildPicture(const details::LayoutNode& tree, Size size, const RenderOpt
                                    static_cast<uint8_t>(argb >> 16), static_cast<double>(argb >> 24) / 255};
         if (paint.alpha > 0) {
             details::Path area;
-            const double w = picture.scene.width, h = picture.scene.height;
-            area.MoveTo({0, 0});
-            area.LineTo({w, 0});
-            area.LineTo({w, h});
-            area.LineTo({0, h});
-            area.Close();
+            details::AppendRect(area, {0, 0, picture.scene.width, picture.scene.height});
             picture.scene.ops.insert(picture.scene.ops.begin(), details::FillPath{std::move(area), paint, false});
         }
     }
@@ -169,7 +167,7 @@ void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptio
 
 std::vector<ElementBounds> Layout(const markup::Element& root, const RenderOptions& options) {
     Size picture;
-    const details::LayoutNode tree = LayoutTree(root, options, &picture);
+    const details::LayoutNode tree = LayoutTree(root, options, &picture, false);
     return BoundsOf(tree, picture);
 }
 

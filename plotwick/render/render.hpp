@@ -11,15 +11,10 @@
 #include <plotwick/markup/element.hpp>
 #include <plotwick/render/export.hpp>
 #include <plotwick/render/geometry.hpp>
+#include <plotwick/render/render_error.hpp>
 
 // Lays out and paints a markup tree as SVG, PNG or PDF.
 namespace plotwick::render {
-
-// A tree or an option the renderer cannot draw: the message names the element or option.
-class PLOTWICK_RENDER_API RenderError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The largest picture, in device pixels on either side.
 inline constexpr int32_t kMaxPictureSide = 16384;

@@ -54,7 +54,7 @@ TEST(LayoutCharts, SingleBarChartIn400By300) {
     const LayoutNode& q1 = At(grid, {1, 0});
     ExpectRect(q1.bounds, {46.2 + (83.2 - 12.8) / 2, 232.8 + 5, 12.8, 12.8});
     EXPECT_FALSE(q1.clip);
-    EXPECT_EQ(q1.text->Lines.at(0).Text, "Q1");
+    EXPECT_EQ(TextOf(q1)->Lines.at(0).Text, "Q1");
 }
 
 TEST(LayoutCharts, PieChartAtItsOwnSize) {

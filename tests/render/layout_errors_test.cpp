@@ -61,6 +61,39 @@ TEST(LayoutErrors, ImpossibleValuesNameTheElementAndProperty) {
              return e;
          },
          ""},
+        // One rule for a NaN Opacity, of an element or of a brush: refused, as NaN lengths are.
+        {"NaN Opacity",
+         [] {
+             auto e = Create("Rectangle");
+             e->Set("Opacity", kNaN);
+             return e;
+         },
+         "Rectangle: Opacity is NaN"},
+        {"NaN brush Opacity",
+         [] {
+             auto brush = Create("SolidColorBrush");
+             brush->Set("Opacity", kNaN);
+             auto e = Create("Border");
+             e->Set("Background", brush);
+             return e;
+         },
+         "Border: Background: the brush's Opacity is NaN"},
+        {"Opacity beyond 0 and 1", [] { return Parse("<Border Opacity='-2'><Border Opacity='7'/></Border>"); }, ""},
+        {"NaN RadiusX",
+         [] {
+             auto e = Create("Rectangle");
+             e->Set("RadiusX", kNaN);
+             return e;
+         },
+         "Rectangle: RadiusX is NaN"},
+        {"infinite CornerRadius",
+         [] {
+             auto e = Create("Border");
+             e->Set("CornerRadius", markup::Thickness{0, kInf, 0, 0});
+             return e;
+         },
+         "Border: CornerRadius (top) is inf, beyond"},
+        {"negative CornerRadius rounds nothing", [] { return Parse("<Border CornerRadius='-4'/>"); }, ""},
         {"negative border", [] { return Parse("<Border BorderThickness='1,-2,1,1'/>"); },
          "Border: BorderThickness (top) is negative (-2)"},
         {"negative padding", [] { return Parse("<TextBlock Padding='-1'/>"); }, "TextBlock: Padding (left) is negative"},

@@ -231,7 +231,7 @@ TEST(LayoutGrid, WrappedTextInAnAutoRowLearnsItsColumnFirst) {
         "<Rectangle Grid.Row='1'/>"
         "</Grid>");
     const auto node = LayoutTree(*root, 60, 100);
-    ASSERT_EQ(node.children[0].text->Lines.size(), 2u);
+    ASSERT_EQ(TextOf(node.children[0])->Lines.size(), 2u);
     ExpectRect(node.children[0].bounds, {0, 0, 60, 24});
     ExpectRect(node.children[1].bounds, {0, 24, 60, 76});
 }

@@ -151,9 +151,9 @@ TEST(LayoutRounding, TrimmedTextIsNotCutByTheRounding) {
     const LayoutNode node = LayoutTree(*root, 200, 50, true);
     const LayoutNode& text = node.children.at(0);
     EXPECT_DOUBLE_EQ(text.bounds.Width, 23);
-    ASSERT_TRUE(text.text);
-    ASSERT_EQ(text.text->Lines.size(), 1u);
-    EXPECT_EQ(text.text->Lines[0].Text, "abc");
+    ASSERT_TRUE(TextOf(text));
+    ASSERT_EQ(TextOf(text)->Lines.size(), 1u);
+    EXPECT_EQ(TextOf(text)->Lines[0].Text, "abc");
     EXPECT_FALSE(text.clip);
 }
 

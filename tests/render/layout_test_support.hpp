@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,12 @@ inline details::LayoutNode LayoutTree(const markup::Element& root, double width,
     if (width >= 0) options.width = width;
     if (height >= 0) options.height = height;
     return details::LayoutTree(root, options, measurer);
+}
+
+// A TextBlock's text as laid out, or nullptr for a node that is not a TextBlock or has no text.
+inline const ShapedText* TextOf(const details::LayoutNode& node) {
+    const auto* visual = std::get_if<details::TextVisual>(&node.visual);
+    return visual ? visual->text.get() : nullptr;
 }
 
 // The node reached from `node` through the children at those positions.

@@ -24,14 +24,14 @@ TEST(LayoutText, SizeFromTheMeasurerPlusPadding) {
     const auto node = LayOutWith(measurer, *root, 200, 100);
     // 5 characters of 6 px and a 12 px line, with 2 + 4 and 3 + 5 of padding.
     ExpectRect(node.bounds, {0, 0, 36, 20});
-    ASSERT_TRUE(node.text);
-    ASSERT_EQ(node.text->Lines.size(), 1u);
-    EXPECT_EQ(node.text->Lines[0].Text, "Hello");
-    EXPECT_EQ(node.text->Style.Family, "Serif");
-    EXPECT_EQ(node.text->Style.Size, 10);
-    EXPECT_EQ(node.text->Style.Weight, markup::FontWeight_Bold);
-    EXPECT_EQ(node.text->Style.Style, markup::FontStyle_Italic);
-    EXPECT_EQ(node.text->Style.Decorations, markup::TextDecorations_Underline);
+    ASSERT_TRUE(TextOf(node));
+    ASSERT_EQ(TextOf(node)->Lines.size(), 1u);
+    EXPECT_EQ(TextOf(node)->Lines[0].Text, "Hello");
+    EXPECT_EQ(TextOf(node)->Style.Family, "Serif");
+    EXPECT_EQ(TextOf(node)->Style.Size, 10);
+    EXPECT_EQ(TextOf(node)->Style.Weight, markup::FontWeight_Bold);
+    EXPECT_EQ(TextOf(node)->Style.Style, markup::FontStyle_Italic);
+    EXPECT_EQ(TextOf(node)->Style.Decorations, markup::TextDecorations_Underline);
     // Not wrapped nor trimmed: the width does not matter, and the text is shaped once.
     ASSERT_EQ(measurer.requests.size(), 1u);
     EXPECT_EQ(measurer.requests[0].max_width, std::numeric_limits<double>::infinity());
@@ -45,17 +45,17 @@ TEST(LayoutText, DefaultsAreTwelvePixelsAndNoWrap) {
     // Clipped at the slot's edges (the slot is 100 px high).
     ASSERT_TRUE(node.clip);
     ExpectRect(*node.clip, {0, 0, 20, 100});
-    EXPECT_EQ(node.text->Lines.size(), 1u);
+    EXPECT_EQ(TextOf(node)->Lines.size(), 1u);
 }
 
 TEST(LayoutText, WrapsAtTheAvailableWidth) {
     const auto root = Parse("<TextBlock Text='one two three' FontSize='10' TextWrapping='Wrap' Padding='1'/>");
     const auto node = LayoutTree(*root, 52, 100);
     // 50 px for the text: "one two" is 42 px, "one two three" 78 px, so two lines.
-    ASSERT_EQ(node.text->Lines.size(), 2u);
-    EXPECT_EQ(node.text->Lines[0].Text, "one two");
-    EXPECT_EQ(node.text->Lines[1].Text, "three");
-    EXPECT_EQ(node.text->Height, 24);
+    ASSERT_EQ(TextOf(node)->Lines.size(), 2u);
+    EXPECT_EQ(TextOf(node)->Lines[0].Text, "one two");
+    EXPECT_EQ(TextOf(node)->Lines[1].Text, "three");
+    EXPECT_EQ(TextOf(node)->Height, 24);
     ExpectRect(node.bounds, {0, 0, 52, 100});  // stretched in its slot
 }
 
@@ -72,10 +72,10 @@ TEST(LayoutText, TrimmedCaptionKeepsTheTrimmedTextAndIsShapedOnce) {
     const auto& trimmed = node.children[0];
     ExpectRect(trimmed.bounds, {2, 0, 36, 30});
     EXPECT_FALSE(trimmed.clip);
-    ASSERT_EQ(trimmed.text->Lines.size(), 1u);
-    EXPECT_EQ(trimmed.text->Lines[0].Text, "Quart\xE2\x80\xA6");
+    ASSERT_EQ(TextOf(trimmed)->Lines.size(), 1u);
+    EXPECT_EQ(TextOf(trimmed)->Lines[0].Text, "Quart\xE2\x80\xA6");
     ExpectRect(node.children[1].bounds, {40 + 14, 0, 12, 30});
-    EXPECT_EQ(node.children[1].text->Lines[0].Text, "Q2");
+    EXPECT_EQ(TextOf(node.children[1])->Lines[0].Text, "Q2");
     EXPECT_EQ(measurer.requests.size(), 2u);
 }
 
@@ -94,7 +94,7 @@ TEST(LayoutText, TrimmedTextInAStarColumnBesideWiderContent) {
     const auto& text = node.children[0];
     ExpectRect(text.bounds, {0, 0, 50, 20});
     EXPECT_FALSE(text.clip);
-    EXPECT_EQ(text.text->Lines[0].Text, "Quarter\xE2\x80\xA6");
+    EXPECT_EQ(TextOf(text)->Lines[0].Text, "Quarter\xE2\x80\xA6");
     EXPECT_EQ(measurer.requests.size(), 1u);
     ExpectRect(node.children[1].bounds, {50, 0, 70, 20});
     ASSERT_TRUE(node.children[1].clip);

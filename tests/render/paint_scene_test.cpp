@@ -1,5 +1,5 @@
-// The paint operations of hand-laid-out trees: the scene is what every format draws, so these
-// are the exact shapes, colours and groups each element type paints.
+// The paint operations of elements laid out where each test puts them: the scene is what every
+// format draws, so these are the exact shapes, colours and groups each element type paints.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/render/details/scene.hpp>
 #include <plotwick/render/details/simplify.hpp>
+
+#include "render/fake_measurer.hpp"
 
 namespace plotwick::markup {
 // Readable points in failure messages.
@@ -28,11 +30,27 @@ markup::ElementPtr Parse(const std::string& xaml) {
     return markup::GetMarkupContext().Parse(xaml);
 }
 
+// The node of the element laid out alone at those bounds, in exact lengths, without the clip the
+// layout may give it: what the scene reads of it.
 LayoutNode Node(const markup::ElementPtr& element, Rect bounds) {
-    LayoutNode node;
-    node.element = element.get();
-    node.bounds = bounds;
+    element->Set("Canvas.Left", bounds.X);
+    element->Set("Canvas.Top", bounds.Y);
+    element->Set("Width", bounds.Width);
+    element->Set("Height", bounds.Height);
+    const markup::ElementPtr canvas = markup::GetMarkupContext().Create("Canvas");
+    canvas->Children().Add(element);
+    test::FakeMeasurer measurer;
+    LayoutOptions options;
+    options.rounding = false;
+    LayoutNode root = LayoutTree(*canvas, options, measurer);
+    LayoutNode node = std::move(root.children.at(0));
+    node.clip.reset();
     return node;
+}
+
+// A TextBlock's node with that text in place of what the layout shaped.
+void SetText(LayoutNode& node, std::shared_ptr<const ShapedText> text) {
+    std::get<TextVisual>(node.visual).text = std::move(text);
 }
 
 Scene SceneOf(const LayoutNode& root, double scale = 1) {
@@ -112,6 +130,29 @@ TEST(SceneBorder, PaintsBackgroundInsideAndARingOfUnevenSides) {
                                                                      {{11, 22}, {107, 22}, {107, 66}, {11, 66}}}));
 }
 
+// Regression: the scene drew a border's ring at its BorderThickness as set while the layout
+// rounded each side before placing the child, so a ring of 1.4 px overlapped the child, placed
+// 1 px in, by 0.4 px on each side. The ring now ends where the child begins, rounded or not.
+TEST(SceneBorder, TheRingEndsWhereTheLaidOutChildBegins) {
+    const auto border = Parse(
+        R"(<Border Width="20" Height="20" BorderThickness="1.4" BorderBrush="#FF000000"><Rectangle Fill="#FFFF0000"/></Border>)");
+    for (const bool rounding : {true, false}) {
+        SCOPED_TRACE(rounding ? "rounded" : "exact");
+        test::FakeMeasurer measurer;
+        LayoutOptions options;
+        options.rounding = rounding;
+        const Scene scene = SceneOf(LayoutTree(*border, options, measurer));
+        ASSERT_EQ(scene.ops.size(), 2u);
+        const std::vector<std::vector<Point>> ring = Polygons(At<FillPath>(scene, 0).path);
+        const std::vector<std::vector<Point>> child = Polygons(At<FillPath>(scene, 1).path);
+        ASSERT_EQ(ring.size(), 2u);
+        ASSERT_EQ(child.size(), 1u);
+        EXPECT_EQ(ring[1], child[0]);
+        const double side = rounding ? 1 : 1.4;
+        ExpectNear(Bounds(At<FillPath>(scene, 1).path), {side, side, 20 - 2 * side, 20 - 2 * side});
+    }
+}
+
 TEST(SceneBorder, RoundedCornersSitOnTheMiddleOfTheBorder) {
     // CornerRadius 10 with a 4 px border: the outer edge is rounded by 12, the inner one by 8.
     const auto border = Parse(R"(<Border BorderThickness="4" CornerRadius="10" Background="#FFFFFFFF" BorderBrush="#FF000000"/>)");
@@ -176,6 +217,8 @@ TEST(SceneShapes, EllipseAndRectangleStrokeInsideTheirBounds) {
         {R"(<Rectangle Fill="#FFFF0000" Stroke="#FF000000" StrokeThickness="4"/>)", {12, 22, 36, 16}, 2},
         {R"(<Rectangle Fill="#FFFF0000" Stroke="#FF000000"/>)", {10.5, 20.5, 39, 19}, 2},
         {R"(<Rectangle Fill="#FFFF0000" StrokeThickness="4"/>)", {10, 20, 40, 20}, 1},  // no pen: no inset
+        // A negative thickness is drawn as its size, as the layout measures it.
+        {R"(<Rectangle Fill="#FFFF0000" Stroke="#FF000000" StrokeThickness="-4"/>)", {12, 22, 36, 16}, 2},
         // A pen wider than the box: the outline shrinks to its centre, and has nothing to fill.
         {R"(<Rectangle Fill="#FFFF0000" Stroke="#FF000000" StrokeThickness="50"/>)", {35, 45, 0, 0}, 1},
     };
@@ -333,7 +376,7 @@ TEST(SceneText, LinesAreAlignedInsideThePaddingAndDecoratedWithTheFontMetrics) {
         SCOPED_TRACE(c.alignment);
         const auto block = Parse(std::string(R"(<TextBlock Padding="4,6,4,6" TextAlignment=")") + c.alignment + R"("/>)");
         LayoutNode node = Node(block, {0, 10, 100, 36});
-        node.text = TwoLines(markup::TextDecorations_Underline);
+        SetText(node, TwoLines(markup::TextDecorations_Underline));
         const Scene scene = SceneOf(node);
         ASSERT_EQ(scene.ops.size(), 2u);
         const DrawText& first = At<DrawText>(scene, 0);
@@ -363,7 +406,7 @@ TEST(SceneText, EachDecorationSitsWhereTheFontPutsIt) {
         SCOPED_TRACE(c.decorations);
         const auto block = Parse(R"(<TextBlock Foreground="#FF0000FF" Background="#FFFFFF00"/>)");
         LayoutNode node = Node(block, {0, 0, 50, 24});
-        node.text = TwoLines(c.decorations);
+        SetText(node, TwoLines(c.decorations));
         const Scene scene = SceneOf(node);
         ASSERT_EQ(scene.ops.size(), 3u);
         EXPECT_EQ(Bounds(At<FillPath>(scene, 0).path), (Rect{0, 0, 50, 24}));  // the background first
@@ -374,7 +417,7 @@ TEST(SceneText, EachDecorationSitsWhereTheFontPutsIt) {
     // A null Foreground draws no text.
     const auto unpainted = Parse(R"(<TextBlock Foreground="{x:Null}" xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"/>)");
     LayoutNode hidden = Node(unpainted, {0, 0, 50, 24});
-    hidden.text = TwoLines(0);
+    SetText(hidden, TwoLines(0));
     EXPECT_TRUE(SceneOf(hidden).ops.empty());
 }
 
@@ -434,11 +477,19 @@ TEST(SceneBrushes, BrushOpacityMultipliesTheColoursAlpha) {
 }
 
 TEST(SceneBadTrees, FarAwayAndUnboundedGeometryIsLeftOut) {
-    const auto rect = Parse(R"(<Rectangle Fill="#FF000000"/>)");
+    // Boxes no layout gives (it refuses lengths beyond 1e7 px), but a scene must not draw them.
+    const auto rect = Parse(R"(<Rectangle/>)");
     const Rect boxes[] = {{1e12, 0, 10, 10}, {-500, 0, 10, 10}, {0, 300, 10, 10}, {0, 0, 1e300, 10}};
     for (const Rect& box : boxes) {
         SCOPED_TRACE(box.X);
-        EXPECT_TRUE(SceneOf(Node(rect, box)).ops.empty());
+        LayoutNode node;
+        node.element = rect.get();
+        node.bounds = box;
+        ShapeVisual shape;
+        AppendRect(shape.path, box);
+        shape.fill = Paint{};
+        node.visual = std::move(shape);
+        EXPECT_TRUE(SceneOf(node).ops.empty());
     }
     const auto empty = Parse(R"(<Path Data="" Fill="#FF000000" Stroke="#FF000000"/>)");
     EXPECT_TRUE(SceneOf(Node(empty, {0, 0, 10, 10})).ops.empty());

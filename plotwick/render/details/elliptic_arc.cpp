@@ -6,17 +6,17 @@
 
 namespace plotwick::render::details {
 
-markup::Point CenteredArc::At(double angle) const {
+Point CenteredArc::At(double angle) const {
     return {center.X + rx * cos_phi * std::cos(angle) - ry * sin_phi * std::sin(angle),
             center.Y + rx * sin_phi * std::cos(angle) + ry * cos_phi * std::sin(angle)};
 }
 
-markup::Point CenteredArc::Tangent(double angle) const {
+Point CenteredArc::Tangent(double angle) const {
     return {-rx * cos_phi * std::sin(angle) - ry * sin_phi * std::cos(angle),
             -rx * sin_phi * std::sin(angle) + ry * cos_phi * std::cos(angle)};
 }
 
-std::optional<CenteredArc> CenterArc(markup::Point from, markup::Point to, markup::Point radius,
+std::optional<CenteredArc> CenterArc(Point from, Point to, Point radius,
                                      double rotation_degrees, bool large_arc, bool sweep) {
     CenteredArc arc;
     arc.rx = std::abs(radius.X);

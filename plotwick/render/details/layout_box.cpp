@@ -1,8 +1,6 @@
 #include <plotwick/render/details/layout_box.hpp>
 
 #include <algorithm>
-#include <array>
-#include <utility>  // std::pair
 #include <charconv>  // std::to_chars
 #include <variant>
 
@@ -16,17 +14,6 @@ std::string NumberText(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-double NumberOf(const markup::Value& value) {
-    if (const auto* d = std::get_if<double>(&value)) return *d;
-    if (const auto* i = std::get_if<int32_t>(&value)) return *i;
-    return 0;
-}
-
-int32_t IntegerOf(const markup::Value& value) {
-    const auto* i = std::get_if<int32_t>(&value);
-    return i ? *i : 0;
 }
 
 // How far the content is moved inside the client area by the alignments; an element that
@@ -62,103 +49,39 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
 
 }  // namespace
 
-namespace {
-
-constexpr std::pair<std::string_view, Prop> kPropNames[] = {
-    {"Width", Prop::Width},
-    {"Height", Prop::Height},
-    {"MinWidth", Prop::MinWidth},
-    {"MinHeight", Prop::MinHeight},
-    {"MaxWidth", Prop::MaxWidth},
-    {"MaxHeight", Prop::MaxHeight},
-    {"Margin", Prop::Margin},
-    {"HorizontalAlignment", Prop::HorizontalAlignment},
-    {"VerticalAlignment", Prop::VerticalAlignment},
-    {"ClipToBounds", Prop::ClipToBounds},
-    {"Grid.Row", Prop::GridRow},
-    {"Grid.Column", Prop::GridColumn},
-    {"Grid.RowSpan", Prop::GridRowSpan},
-    {"Grid.ColumnSpan", Prop::GridColumnSpan},
-    {"Canvas.Left", Prop::CanvasLeft},
-    {"Canvas.Top", Prop::CanvasTop},
-    {"BorderThickness", Prop::BorderThickness},
-    {"Padding", Prop::Padding},
-    {"Orientation", Prop::Orientation},
-    {"Rows", Prop::Rows},
-    {"Columns", Prop::Columns},
-    {"FirstColumn", Prop::FirstColumn},
-    {"Text", Prop::Text},
-    {"FontFamily", Prop::FontFamily},
-    {"FontSize", Prop::FontSize},
-    {"FontWeight", Prop::FontWeight},
-    {"FontStyle", Prop::FontStyle},
-    {"TextDecorations", Prop::TextDecorations},
-    {"TextWrapping", Prop::TextWrapping},
-    {"TextTrimming", Prop::TextTrimming},
-    {"Stroke", Prop::Stroke},
-    {"StrokeThickness", Prop::StrokeThickness},
-    {"X1", Prop::X1},
-    {"Y1", Prop::Y1},
-    {"X2", Prop::X2},
-    {"Y2", Prop::Y2},
-    {"Data", Prop::Data},
-    {"Points", Prop::Points},
-};
-
-Prop PropertyNamed(std::string_view name) {
-    for (const auto& [known, id] : kPropNames)
-        if (known == name) return id;
-    return Prop::Other;
+std::vector<std::unique_ptr<BoxStore::Block>>& BoxStore::KeptBlocks() {
+    thread_local std::vector<std::unique_ptr<Block>> kept;
+    return kept;
 }
 
-// The property entries of the kit's visual types, by address (open addressing, linear probes).
-class PropertyTable {
-public:
-    PropertyTable() {
-        for (const std::string_view type_name : {"Border", "StackPanel", "Grid", "Canvas", "UniformGrid", "TextBlock",
-                                                 "Line", "Ellipse", "Rectangle", "Path", "Polyline"})
-            if (const markup::details::TypeInfo* type = markup::Element::FindType(type_name))
-                for (const markup::details::PropertyInfo* info : type->properties) Insert(info);
-    }
-
-    Prop Find(const markup::details::PropertyInfo& info) const {
-        for (std::size_t slot = Slot(&info);; slot = (slot + 1) % kSlots) {
-            if (slots_[slot].info == &info) return slots_[slot].id;
-            if (!slots_[slot].info) return PropertyNamed(info.name);
+void* BoxStore::Allocate(std::size_t bytes) {
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    if (used_ + bytes > kBlockBytes) {
+        std::vector<std::unique_ptr<Block>>& kept = KeptBlocks();
+        if (kept.empty()) {
+            blocks_.push_back(std::make_unique_for_overwrite<Block>());
+        } else {
+            blocks_.push_back(std::move(kept.back()));
+            kept.pop_back();
         }
+        used_ = 0;
     }
+    void* at = blocks_.back()->bytes + used_;
+    used_ += bytes;
+    return at;
+}
 
-private:
-    // Well over twice the kit's distinct property entries, so probes stay short and end.
-    static constexpr std::size_t kSlots = 256;
-
-    static std::size_t Slot(const markup::details::PropertyInfo* info) {
-        const auto address = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(info));
-        return static_cast<std::size_t>(((address >> 3) * 0x9E3779B97F4A7C15ull) >> 56);  // the top 8 bits
-    }
-
-    void Insert(const markup::details::PropertyInfo* info) {
-        std::size_t slot = Slot(info);
-        while (slots_[slot].info && slots_[slot].info != info) slot = (slot + 1) % kSlots;
-        slots_[slot] = {info, PropertyNamed(info->name)};
-    }
-
-    struct Entry {
-        const markup::details::PropertyInfo* info = nullptr;
-        Prop id = Prop::Other;
-    };
-    std::array<Entry, kSlots> slots_{};
-};
-
-}  // namespace
-
-Prop PropertyOf(const markup::details::PropertyInfo& info) {
-    static const PropertyTable table;
-    return table.Find(info);
+BoxStore::~BoxStore() {
+    for (Box* box : boxes_)
+        if (box) box->~Box();
+    std::vector<std::unique_ptr<Block>>& kept = KeptBlocks();
+    for (std::unique_ptr<Block>& block : blocks_)
+        if (kept.size() < kKeptBlocks) kept.push_back(std::move(block));
 }
 
 Box::Box(const markup::Element& element, const Box* parent, int32_t index)
-    : element_(element), parent_(parent), index_(index) {}
+    : element_(element), type_name_(element.Type().name), parent_(parent), index_(index) {}
 
 std::string Box::Where() const {
     std::vector<const Box*> chain;
@@ -166,48 +89,73 @@ std::string Box::Where() const {
     std::string where;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (!where.empty()) where += '/';
-        where += (*it)->element_.TypeName();
+        where += (*it)->type_name_;
         if ((*it)->parent_) where += '[' + std::to_string((*it)->index_) + ']';
     }
-    if (const markup::Value* name = element_.Find("Name"))
-        if (const auto* text = std::get_if<std::string>(name)) where += " (Name '" + *text + "')";
+    if (name_) where += " (Name '" + *name_ + "')";
     return where;
 }
+
 
 void Box::Fail(std::string_view what) const {
     throw RenderError(Where() + ": " + std::string(what));
 }
 
-double Box::ReadLength(std::string_view name, double value, bool negative_allowed) const {
+void Box::FailLength(std::string_view name, double value, bool negative_allowed) const {
     if (std::isnan(value)) Fail(std::string(name) + " is NaN");
     if (!negative_allowed && value < 0) Fail(std::string(name) + " is negative (" + NumberText(value) + ")");
-    if (!(std::fabs(value) <= kMaxLength))
-        Fail(std::string(name) + " is " + NumberText(value) + ", beyond the " + NumberText(kMaxLength) +
-             " px a layout can hold");
-    return value;
+    Fail(std::string(name) + " is " + NumberText(value) + ", beyond the " + NumberText(kMaxLength) +
+         " px a layout can hold");
 }
 
-markup::Thickness Box::ReadThickness(std::string_view name, const markup::Thickness& value,
-                                     bool negative_allowed) const {
-    const double sides[] = {value.Left, value.Top, value.Right, value.Bottom};
-    const auto fine = [&](double v) { return std::fabs(v) <= kMaxLength && (negative_allowed || v >= 0); };
-    if (fine(sides[0]) && fine(sides[1]) && fine(sides[2]) && fine(sides[3])) return value;
+void Box::FailThickness(std::string_view name, const markup::Thickness& value, bool negative_allowed) const {
     // The side at fault, named in the message.
+    const double sides[] = {value.Left, value.Top, value.Right, value.Bottom};
     const char* names[] = {" (left)", " (top)", " (right)", " (bottom)"};
-    for (int i = 0; i < 4; ++i)
-        if (!fine(sides[i])) ReadLength(std::string(name) + names[i], sides[i], negative_allowed);
-    return value;
+    for (int i = 0; i < 4; ++i) ReadLength(std::string(name) + names[i], sides[i], negative_allowed);
+    Fail(std::string(name) + " is not a thickness a layout can hold");  // not reached: a side is at fault
 }
 
-bool Box::ReadOwn(Prop, const markup::Element::Property&) {
+std::optional<Paint> Box::ReadBrush(const markup::Element::Property& property) const {
+    const markup::ElementPtr& brush = std::get<markup::ElementPtr>(property.value);
+    if (!brush) return std::nullopt;
+    uint32_t argb = 0;
+    double opacity = 1;
+    for (const markup::Element::Property& p : brush->Properties()) {
+        using markup::details::PropertyId;
+        switch (p.info->id) {
+            case PropertyId::Color: argb = static_cast<uint32_t>(std::get<int32_t>(p.value)); break;
+            case PropertyId::Opacity:
+                opacity = std::get<double>(p.value);
+                if (std::isnan(opacity)) Fail(std::string(property.info->name) + ": the brush's Opacity is NaN");
+                break;
+            default:
+                Fail(std::string(property.info->name) + ": the renderer does not read a brush's " +
+                     std::string(p.info->name));
+        }
+    }
+    if (!(opacity > 0)) return std::nullopt;
+    opacity = std::min(opacity, 1.0);
+    const Paint paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16),
+                      static_cast<double>(argb >> 24) / 255 * opacity};
+    if (paint.alpha <= 0) return std::nullopt;
+    return paint;
+}
+
+bool Box::ReadOwn(const markup::Element::Property&) {
     return false;
 }
 
-void Box::ReadCommon() {
+void Box::FillVisual(LayoutNode&) {}
+
+void Box::ReadProperties() {
+    using markup::details::PropertyId;
     SetSizes set;
     for (const markup::Element::Property& property : element_.Properties()) {
         const std::string_view name = property.info->name;
         const markup::Value& value = property.value;
+        const auto number = [&] { return std::get<double>(value); };
+        const auto integer = [&] { return std::get<int32_t>(value); };
         // Maxima may be infinite ("no maximum"); anything at or beyond kMaxLength is as good as none.
         auto read_max = [&](double v) {
             if (std::isnan(v)) Fail(std::string(name) + " is NaN");
@@ -218,29 +166,74 @@ void Box::ReadCommon() {
             if (v < least) Fail(std::string(name) + " is " + std::to_string(v) + ", less than " + std::to_string(least));
             return v;
         };
-        const Prop id = PropertyOf(*property.info);
-        switch (id) {
-            case Prop::Width: set.width = ReadLength(name, NumberOf(value)); break;
-            case Prop::Height: set.height = ReadLength(name, NumberOf(value)); break;
-            case Prop::MinWidth: set.min_width = ReadLength(name, NumberOf(value)); break;
-            case Prop::MinHeight: set.min_height = ReadLength(name, NumberOf(value)); break;
-            case Prop::MaxWidth: set.max_width = read_max(NumberOf(value)); break;
-            case Prop::MaxHeight: set.max_height = read_max(NumberOf(value)); break;
-            case Prop::Margin: margin_ = ReadThickness(name, std::get<markup::Thickness>(value), true); break;
-            case Prop::HorizontalAlignment: h_align_ = IntegerOf(value); break;
-            case Prop::VerticalAlignment: v_align_ = IntegerOf(value); break;
-            case Prop::ClipToBounds: clip_to_bounds_ = std::get<bool>(value); break;
-            case Prop::GridRow: row = read_index(IntegerOf(value), 0); break;
-            case Prop::GridColumn: column = read_index(IntegerOf(value), 0); break;
-            case Prop::GridRowSpan: row_span = read_index(IntegerOf(value), 1); break;
-            case Prop::GridColumnSpan: column_span = read_index(IntegerOf(value), 1); break;
-            case Prop::CanvasLeft: left = ReadLength(name, NumberOf(value), true); break;
-            case Prop::CanvasTop: top = ReadLength(name, NumberOf(value), true); break;
-            case Prop::Other: break;
-            default: ReadOwn(id, property); break;
+        // Every id is named here, so that a new property of the kit does not build until it has a
+        // reader: every element's here, a type's own in its box's ReadOwn.
+        switch (property.info->id) {
+            case PropertyId::Name: name_ = &std::get<std::string>(value); break;
+            case PropertyId::Width: set.width = ReadLength(name, number()); break;
+            case PropertyId::Height: set.height = ReadLength(name, number()); break;
+            case PropertyId::MinWidth: set.min_width = ReadLength(name, number()); break;
+            case PropertyId::MinHeight: set.min_height = ReadLength(name, number()); break;
+            case PropertyId::MaxWidth: set.max_width = read_max(number()); break;
+            case PropertyId::MaxHeight: set.max_height = read_max(number()); break;
+            case PropertyId::Margin: margin_ = ReadThickness(name, std::get<markup::Thickness>(value), true); break;
+            case PropertyId::HorizontalAlignment: h_align_ = integer(); break;
+            case PropertyId::VerticalAlignment: v_align_ = integer(); break;
+            case PropertyId::ClipToBounds: clip_to_bounds_ = std::get<bool>(value); break;
+            case PropertyId::Opacity: {
+                const double opacity = number();
+                if (std::isnan(opacity)) Fail("Opacity is NaN");
+                opacity_ = std::clamp(opacity, 0.0, 1.0);
+                break;
+            }
+            case PropertyId::GridRow: row = read_index(integer(), 0); break;
+            case PropertyId::GridColumn: column = read_index(integer(), 0); break;
+            case PropertyId::GridRowSpan: row_span = read_index(integer(), 1); break;
+            case PropertyId::GridColumnSpan: column_span = read_index(integer(), 1); break;
+            case PropertyId::CanvasLeft: left = ReadLength(name, number(), true); break;
+            case PropertyId::CanvasTop: top = ReadLength(name, number(), true); break;
+            case PropertyId::Background:
+            case PropertyId::BorderBrush:
+            case PropertyId::BorderThickness:
+            case PropertyId::CornerRadius:
+            case PropertyId::Padding:
+            case PropertyId::Child:
+            case PropertyId::Orientation:
+            case PropertyId::Rows:
+            case PropertyId::Columns:
+            case PropertyId::FirstColumn:
+            case PropertyId::Text:
+            case PropertyId::Foreground:
+            case PropertyId::FontFamily:
+            case PropertyId::FontSize:
+            case PropertyId::FontWeight:
+            case PropertyId::FontStyle:
+            case PropertyId::TextDecorations:
+            case PropertyId::TextAlignment:
+            case PropertyId::TextWrapping:
+            case PropertyId::TextTrimming:
+            case PropertyId::Stroke:
+            case PropertyId::StrokeThickness:
+            case PropertyId::Fill:
+            case PropertyId::X1:
+            case PropertyId::Y1:
+            case PropertyId::X2:
+            case PropertyId::Y2:
+            case PropertyId::RadiusX:
+            case PropertyId::RadiusY:
+            case PropertyId::Data:
+            case PropertyId::Points:
+            case PropertyId::DefinitionWidth:
+            case PropertyId::DefinitionHeight:
+            case PropertyId::Color:
+                if (!ReadOwn(property)) Fail("the renderer does not read " + std::string(name));
+                break;
         }
     }
-    limits_ = MinMax(set);
+    // Most elements set no size: their limits are the defaults, and need no working out.
+    const bool sizes_set = !(std::isnan(set.width) && std::isnan(set.height) && set.min_width == 0 &&
+                             set.min_height == 0 && set.max_width == kInfinity && set.max_height == kInfinity);
+    if (sizes_set) limits_ = MinMax(set);
     margin_width_ = MarginSum(margin_.Left, margin_.Right);
     margin_height_ = MarginSum(margin_.Top, margin_.Bottom);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>  // std::max_align_t, std::byte
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include <plotwick/markup/details/types.hpp>  // PropertyId: the properties an element has
 #include <plotwick/markup/element.hpp>
-#include <plotwick/markup/details/types.hpp>  // PropertyInfo: the names of an element's properties
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/render/details/layout_rounding.hpp>
+#include <plotwick/render/details/layout_tree.hpp>
+#include <plotwick/render/details/visual.hpp>
 #include <plotwick/render/geometry.hpp>
 #include <plotwick/render/text.hpp>
 
@@ -49,24 +52,6 @@ inline constexpr double kMaxLength = 1e7;
 // Deeper trees are refused, so that the recursive passes cannot exhaust the stack.
 inline constexpr int32_t kMaxDepth = 256;
 
-// The properties the layout reads; every other property is Other.
-enum class Prop : uint8_t {
-    Other,
-    // Every element, and the attached settings of its parent panel.
-    Width, Height, MinWidth, MinHeight, MaxWidth, MaxHeight, Margin, HorizontalAlignment, VerticalAlignment,
-    ClipToBounds, GridRow, GridColumn, GridRowSpan, GridColumnSpan, CanvasLeft, CanvasTop,
-    // Borders and panels.
-    BorderThickness, Padding, Orientation, Rows, Columns, FirstColumn,
-    // Text.
-    Text, FontFamily, FontSize, FontWeight, FontStyle, TextDecorations, TextWrapping, TextTrimming,
-    // Shapes.
-    Stroke, StrokeThickness, X1, Y1, X2, Y2, Data, Points,
-};
-
-// Which layout property a property entry of the kit is: a table keyed by the entry, built once,
-// so that reading an element compares no names. Entries of types outside the kit go by name.
-Prop PropertyOf(const markup::details::PropertyInfo& info);
-
 class Box {
 public:
     Box(const markup::Element& element, const Box* parent, int32_t index);
@@ -74,8 +59,9 @@ public:
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 
-    // Reads the element's layout properties (set `rounding` first); RenderError for impossible values.
-    void ReadCommon();
+    // Reads every property of the element once, by id (set `rounding` first); RenderError for
+    // impossible values, and for a property no box reads.
+    void ReadProperties();
 
     // Measures in `available` (margins included, infinity for unbounded) and returns the desired size.
     Size Measure(Size available);
@@ -83,6 +69,8 @@ public:
     void Arrange(const Rect& slot);
 
     const markup::Element& Element() const noexcept { return element_; }
+    // The element's type name, kept from when the box was made (the element is read then).
+    std::string_view TypeName() const noexcept { return type_name_; }
     Size Desired() const noexcept { return desired_; }
     Size RenderSize() const noexcept { return render_size_; }
     Point Offset() const noexcept { return offset_; }  // from the parent's origin
@@ -90,8 +78,13 @@ public:
     const std::vector<Box*>& Children() const noexcept { return children_; }
     void AddChild(Box* child) { children_.push_back(child); }
     void ReserveChildren(std::size_t count) { children_.reserve(count); }
-    // Hands over a TextBlock's text as shaped for its final width, once the passes are done.
-    virtual std::shared_ptr<const ShapedText> TakeText() { return nullptr; }
+    // The element's Opacity, from 0 to 1.
+    double Opacity() const noexcept { return opacity_; }
+    // The element's Name, empty for none.
+    std::string_view Name() const noexcept { return name_ ? std::string_view(*name_) : std::string_view(); }
+    // Fills the node's visual record, once the passes are done and node.bounds is set: what the
+    // element paints, in the root's layout pixels.
+    virtual void FillVisual(LayoutNode& node);
 
     // Whether lengths are rounded to whole layout pixels; set before the passes.
     bool rounding = false;
@@ -102,11 +95,24 @@ public:
     // Where the element is in the tree, for error messages: "Border/StackPanel/TextBlock[2]".
     std::string Where() const;
     [[noreturn]] void Fail(std::string_view what) const;
+    [[noreturn]] void FailLength(std::string_view name, double value, bool negative_allowed) const;
+    [[noreturn]] void FailThickness(std::string_view name, const markup::Thickness& value, bool negative_allowed) const;
 
     // Reads a length property that must be finite, within kMaxLength, and not negative unless allowed.
-    double ReadLength(std::string_view name, double value, bool negative_allowed = false) const;
+    double ReadLength(std::string_view name, double value, bool negative_allowed = false) const {
+        if (std::fabs(value) <= kMaxLength && (negative_allowed || value >= 0)) [[likely]]
+            return value;
+        FailLength(name, value, negative_allowed);
+    }
     markup::Thickness ReadThickness(std::string_view name, const markup::Thickness& value,
-                                    bool negative_allowed = false) const;
+                                    bool negative_allowed = false) const {
+        const auto fine = [&](double v) { return std::fabs(v) <= kMaxLength && (negative_allowed || v >= 0); };
+        if (fine(value.Left) && fine(value.Top) && fine(value.Right) && fine(value.Bottom)) [[likely]]
+            return value;
+        FailThickness(name, value, negative_allowed);
+    }
+    // The paint of a brush property: none for no brush, or one with no alpha left.
+    std::optional<Paint> ReadBrush(const markup::Element::Property& property) const;
 
 protected:
     virtual Size MeasureOverride(Size available) = 0;
@@ -114,8 +120,9 @@ protected:
     virtual Size ArrangeOverride(Size final_size) = 0;
     // Whether the element is clipped to its slot when it does not fit in it.
     virtual bool ClipsToSlot() const { return true; }
-    // Reads a property of this type; false when it is none of its own.
-    virtual bool ReadOwn(Prop id, const markup::Element::Property& property);
+    // Reads a property of this type (one that not every element has); false when it is none of
+    // its own, which ReadProperties reports as a fault.
+    virtual bool ReadOwn(const markup::Element::Property& property);
 
 private:
     // The element's own sizes as set (NaN: unset), and the range they leave it.
@@ -130,6 +137,7 @@ private:
     double MarginSum(double a, double b) const;  // two sides of a margin together, rounded when `rounding` is on
 
     const markup::Element& element_;
+    std::string_view type_name_;
     const Box* parent_;
     int32_t index_;
 
@@ -139,6 +147,8 @@ private:
     markup::Thickness margin_;
     int32_t h_align_ = markup::HorizontalAlignment_Stretch, v_align_ = markup::VerticalAlignment_Stretch;
     bool clip_to_bounds_ = false;
+    double opacity_ = 1;
+    const std::string* name_ = nullptr;
 
     Size desired_;
     Size unclipped_;  // the desired size inside the margins, before Max and the available space cut it
@@ -150,23 +160,59 @@ protected:
     std::vector<Box*> children_;  // owned by the layout's BoxStore
 };
 
-// Owns the boxes of one layout, destroyed together.
+// A panel (StackPanel, Grid, Canvas, UniformGrid): its background over its box; each panel
+// places its children its own way.
+class PanelBox : public Box {
+public:
+    using Box::Box;
+
+protected:
+    bool ReadOwn(const markup::Element::Property& property) override;
+
+private:
+    void FillVisual(LayoutNode& node) override;
+
+    std::optional<Paint> background_;
+};
+
+// Owns the boxes of one layout, destroyed together. Boxes are placed one after the other in
+// blocks that the thread keeps for its next layout (up to kKeptBlocks of them): a layout of
+// 20,000 elements then costs neither 20,000 allocations nor the page faults of fresh memory.
 class BoxStore {
 public:
     BoxStore() = default;
+    ~BoxStore();
     BoxStore(const BoxStore&) = delete;
     BoxStore& operator=(const BoxStore&) = delete;
 
     template <class T, class... Args>
     T* Make(Args&&... args) {
-        auto box = std::make_unique<T>(std::forward<Args>(args)...);
-        T* made = box.get();
-        boxes_.push_back(std::move(box));
-        return made;
+        static_assert(alignof(T) <= alignof(std::max_align_t) && sizeof(T) <= kBlockBytes);
+        boxes_.push_back(nullptr);  // first, so that keeping the box cannot fail once it is made
+        try {
+            T* box = new (Allocate(sizeof(T))) T(std::forward<Args>(args)...);
+            boxes_.back() = box;
+            return box;
+        } catch (...) {
+            boxes_.pop_back();
+            throw;
+        }
     }
 
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kKeptBlocks = 64;
+
 private:
-    std::vector<std::unique_ptr<Box>> boxes_;
+    struct Block {
+        alignas(std::max_align_t) std::byte bytes[kBlockBytes];
+    };
+    void* Allocate(std::size_t bytes);
+    // The blocks of the thread's finished layouts, for its next one.
+    static std::vector<std::unique_ptr<Block>>& KeptBlocks();
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t used_ = kBlockBytes;  // in the last block
+    std::vector<Box*> boxes_;
 };
 
 // Makes the box of an element (not its children) and reads its properties; RenderError for a

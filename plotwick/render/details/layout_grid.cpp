@@ -8,12 +8,16 @@
 namespace plotwick::render::details {
 namespace {
 
-class GridBox final : public Box {
+class GridBox final : public PanelBox {
 public:
-    GridBox(const markup::Element& element, const Box* parent, int32_t index) : Box(element, parent, index) {
+    GridBox(const markup::Element& element, const Box* parent, int32_t index) : PanelBox(element, parent, index) {
+        using markup::details::CollectionKind;
         for (const auto& collection : element.Collections()) {
-            if (collection->Name() == "ColumnDefinitions") ReadDefinitions(*collection, "Width", columns_);
-            else if (collection->Name() == "RowDefinitions") ReadDefinitions(*collection, "Height", rows_);
+            switch (collection->Kind()) {
+                case CollectionKind::ColumnDefinitions: ReadDefinitions(*collection, columns_); break;
+                case CollectionKind::RowDefinitions: ReadDefinitions(*collection, rows_); break;
+                case CollectionKind::Children: break;  // the layout tree's business
+            }
         }
         // No definitions on a side: one star track.
         if (columns_.empty()) columns_.push_back({});
@@ -26,28 +30,38 @@ private:
         int group;
     };
 
-    void ReadDefinitions(const markup::ElementCollection& definitions, std::string_view size_name,
-                         std::vector<GridTrack>& tracks) {
+    void ReadDefinitions(const markup::ElementCollection& definitions, std::vector<GridTrack>& tracks) {
+        using markup::details::PropertyId;
         const std::string kind(definitions.Name());
         for (int32_t i = 0; i < definitions.Count(); ++i) {
             GridTrack track;
             const std::string where = kind + "[" + std::to_string(i) + "].";
             for (const markup::Element::Property& p : definitions.Items()[static_cast<std::size_t>(i)]->Properties()) {
                 const std::string_view name = p.info->name;
-                if (name == size_name) {
-                    track.length = std::get<markup::GridLength>(p.value);
-                    if (track.length.Kind == markup::GridLength::Unit::Star) {
-                        if (!(track.length.Value >= 0) || !std::isfinite(track.length.Value))
-                            Fail(where + std::string(name) + ": a star weight must be finite and not negative");
-                    } else if (track.length.Kind == markup::GridLength::Unit::Pixel) {
-                        track.length.Value = ReadLength(where + std::string(name), track.length.Value);
+                switch (p.info->id) {
+                    case PropertyId::DefinitionWidth:
+                    case PropertyId::DefinitionHeight:
+                        track.length = std::get<markup::GridLength>(p.value);
+                        if (track.length.Kind == markup::GridLength::Unit::Star) {
+                            if (!(track.length.Value >= 0) || !std::isfinite(track.length.Value))
+                                Fail(where + std::string(name) + ": a star weight must be finite and not negative");
+                        } else if (track.length.Kind == markup::GridLength::Unit::Pixel) {
+                            track.length.Value = ReadLength(where + std::string(name), track.length.Value);
+                        }
+                        break;
+                    case PropertyId::MinWidth:
+                    case PropertyId::MinHeight:
+                        track.min = ReadLength(where + std::string(name), std::get<double>(p.value));
+                        break;
+                    case PropertyId::MaxWidth:
+                    case PropertyId::MaxHeight: {
+                        const double max = std::get<double>(p.value);
+                        if (std::isnan(max) || max < 0) Fail(where + std::string(name) + " must be a length or infinity");
+                        track.max = max >= kMaxLength ? kInfinity : max;
+                        break;
                     }
-                } else if (name.substr(0, 3) == "Min") {
-                    track.min = ReadLength(where + std::string(name), std::get<double>(p.value));
-                } else if (name.substr(0, 3) == "Max") {
-                    const double max = std::get<double>(p.value);
-                    if (std::isnan(max) || max < 0) Fail(where + std::string(name) + " must be a length or infinity");
-                    track.max = max >= kMaxLength ? kInfinity : max;
+                    default:
+                        Fail(where + std::string(name) + ": the renderer does not read this property of a definition");
                 }
             }
             tracks.push_back(track);

@@ -8,33 +8,83 @@ namespace plotwick::render::details {
 namespace {
 
 using markup::Thickness;
+using markup::details::PropertyId;
 
 Size Deflate(Size size, const Thickness& t) {
     return {std::max(0.0, size.Width - t.Left - t.Right), std::max(0.0, size.Height - t.Top - t.Bottom)};
 }
 
-// A border and padding around one child; brushes and corners are the painters' business.
+Rect Deflate(const Rect& r, const Thickness& t) {
+    return {r.X + t.Left, r.Y + t.Top, std::max(0.0, r.Width - t.Left - t.Right),
+            std::max(0.0, r.Height - t.Top - t.Bottom)};
+}
+
+// A border's radii sit on the middle of its edges: the outer edge is half a side's thickness
+// further out, the inner edge half a thickness further in (never below zero).
+Corners EdgeCorners(const Thickness& radius, const Thickness& border, bool outer) {
+    const double l = border.Left / 2, t = border.Top / 2, r = border.Right / 2, b = border.Bottom / 2;
+    // The kit's corner radius is TopLeft, TopRight, BottomRight, BottomLeft in Left, Top, Right, Bottom.
+    const double tl = radius.Left, tr = radius.Top, br = radius.Right, bl = radius.Bottom;
+    if (outer) {
+        const auto grow = [](double corner, double by) { return corner == 0 ? 0.0 : corner + by; };
+        return {grow(tl, l), grow(tl, t), grow(tr, r), grow(tr, t), grow(br, r), grow(br, b), grow(bl, l), grow(bl, b)};
+    }
+    const auto shrink = [](double corner, double by) { return std::max(0.0, corner - by); };
+    return {shrink(tl, l), shrink(tl, t), shrink(tr, r), shrink(tr, t),
+            shrink(br, r), shrink(br, b), shrink(bl, l), shrink(bl, b)};
+}
+
+// A border and padding around one child, and the background and brush of the border.
 class BorderBox final : public Box {
 public:
     using Box::Box;
 
 private:
-    bool ReadOwn(Prop id, const markup::Element::Property& property) override {
+    bool ReadOwn(const markup::Element::Property& property) override {
         const std::string_view name = property.info->name;
-        if (id == Prop::BorderThickness) border_ = ReadThickness(name, std::get<Thickness>(property.value));
-        else if (id == Prop::Padding) padding_ = ReadThickness(name, std::get<Thickness>(property.value));
-        else return false;
+        switch (property.info->id) {
+            case PropertyId::BorderThickness: border_ = ReadThickness(name, std::get<Thickness>(property.value)); break;
+            case PropertyId::Padding: padding_ = ReadThickness(name, std::get<Thickness>(property.value)); break;
+            case PropertyId::CornerRadius: {
+                // A negative radius rounds nothing.
+                const Thickness r = ReadThickness(name, std::get<Thickness>(property.value), true);
+                radius_ = {std::max(0.0, r.Left), std::max(0.0, r.Top), std::max(0.0, r.Right), std::max(0.0, r.Bottom)};
+                break;
+            }
+            case PropertyId::Background: background_ = ReadBrush(property); break;
+            case PropertyId::BorderBrush: brush_ = ReadBrush(property); break;
+            case PropertyId::Child: break;  // the layout tree's business
+            default: return false;
+        }
         return true;
     }
 
-    // The border, each side rounded when rounding, and the padding inside it.
+    // The border as laid out: each side rounded when rounding.
+    Thickness Border() const {
+        if (!rounding) return border_;
+        return {RoundLayout(border_.Left), RoundLayout(border_.Top), RoundLayout(border_.Right),
+                RoundLayout(border_.Bottom)};
+    }
+
+    // The border and the padding inside it.
     Thickness Around() const {
-        Thickness border = border_;
-        if (rounding)
-            border = {RoundLayout(border.Left), RoundLayout(border.Top), RoundLayout(border.Right),
-                      RoundLayout(border.Bottom)};
+        const Thickness border = Border();
         return {border.Left + padding_.Left, border.Top + padding_.Top, border.Right + padding_.Right,
                 border.Bottom + padding_.Bottom};
+    }
+
+    void FillVisual(LayoutNode& node) override {
+        if (!background_ && !brush_) return;
+        const Thickness border = Border();
+        const bool has_border = border.Left > 0 || border.Top > 0 || border.Right > 0 || border.Bottom > 0;
+        BorderVisual visual;
+        visual.background = background_;
+        if (has_border) visual.brush = brush_;
+        visual.inner = Deflate(node.bounds, border);
+        if (radius_.Left > 0 || radius_.Top > 0 || radius_.Right > 0 || radius_.Bottom > 0)
+            visual.corners = std::make_shared<const BorderCorners>(
+                BorderCorners{EdgeCorners(radius_, border, true), EdgeCorners(radius_, border, false)});
+        node.visual = std::move(visual);
     }
 
     Size MeasureOverride(Size available) override {
@@ -54,17 +104,18 @@ private:
         return final_size;
     }
 
-    Thickness border_, padding_;
+    Thickness border_, padding_, radius_;
+    std::optional<Paint> background_, brush_;
 };
 
 // Children one after the other, each measured unbounded along the panel's direction.
-class StackPanelBox final : public Box {
+class StackPanelBox final : public PanelBox {
 public:
-    using Box::Box;
+    using PanelBox::PanelBox;
 
 private:
-    bool ReadOwn(Prop id, const markup::Element::Property& property) override {
-        if (id != Prop::Orientation) return false;
+    bool ReadOwn(const markup::Element::Property& property) override {
+        if (property.info->id != PropertyId::Orientation) return PanelBox::ReadOwn(property);
         horizontal_ = std::get<int32_t>(property.value) == markup::Orientation_Horizontal;
         return true;
     }
@@ -105,9 +156,9 @@ private:
 };
 
 // Children at their Canvas.Left and Canvas.Top, at their own size; the canvas asks for no room.
-class CanvasBox final : public Box {
+class CanvasBox final : public PanelBox {
 public:
-    using Box::Box;
+    using PanelBox::PanelBox;
 
 private:
     Size MeasureOverride(Size) override {
@@ -127,15 +178,19 @@ private:
 };
 
 // Equal cells, row by row; Rows or Columns of 0 are worked out from the number of children.
-class UniformGridBox final : public Box {
+class UniformGridBox final : public PanelBox {
 public:
-    using Box::Box;
+    using PanelBox::PanelBox;
 
 private:
-    bool ReadOwn(Prop id, const markup::Element::Property& property) override {
+    bool ReadOwn(const markup::Element::Property& property) override {
         const std::string_view name = property.info->name;
-        int32_t* target = id == Prop::Rows ? &rows_ : id == Prop::Columns ? &columns_ : id == Prop::FirstColumn ? &first_ : nullptr;
-        if (!target) return false;
+        const PropertyId id = property.info->id;
+        int32_t* target = id == PropertyId::Rows          ? &rows_
+                          : id == PropertyId::Columns     ? &columns_
+                          : id == PropertyId::FirstColumn ? &first_
+                                                          : nullptr;
+        if (!target) return PanelBox::ReadOwn(property);
         *target = std::get<int32_t>(property.value);
         if (*target < 0) Fail(std::string(name) + " is negative (" + std::to_string(*target) + ")");
         return true;
@@ -214,6 +269,16 @@ private:
 };
 
 }  // namespace
+
+bool PanelBox::ReadOwn(const markup::Element::Property& property) {
+    if (property.info->id != PropertyId::Background) return false;
+    background_ = ReadBrush(property);
+    return true;
+}
+
+void PanelBox::FillVisual(LayoutNode& node) {
+    if (background_) node.visual = PanelVisual{background_};
+}
 
 Box* MakeBorder(BoxStore& boxes, const markup::Element& element, const Box* parent, int32_t index) {
     return boxes.Make<BorderBox>(element, parent, index);

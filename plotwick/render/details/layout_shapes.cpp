@@ -7,54 +7,64 @@
 #include <algorithm>
 #include <cmath>
 
+#include <plotwick/markup/geometry.hpp>
 #include <plotwick/render/details/layout_box.hpp>
+#include <plotwick/render/details/path.hpp>
 #include <plotwick/render/details/shape_bounds.hpp>
 
 namespace plotwick::render::details {
 namespace {
 
+using markup::details::PropertyId;
+using markup::details::TypeId;
+
 class ShapeBox final : public Box {
 public:
-    ShapeBox(const markup::Element& element, const Box* parent, int32_t index) : Box(element, parent, index) {
-        const std::string_view type = element.TypeName();
-        fills_box_ = type == "Rectangle" || type == "Ellipse";
-        is_line_ = type == "Line";
-    }
+    ShapeBox(const markup::Element& element, const Box* parent, int32_t index)
+        : Box(element, parent, index), type_(element.Type().id) {}
 
 private:
-    bool ReadOwn(Prop id, const markup::Element::Property& property) override {
+    bool ReadOwn(const markup::Element::Property& property) override {
         const std::string_view name = property.info->name;
         const markup::Value& value = property.value;
         auto number = [&] { return std::get<double>(value); };
-        if (id == Prop::Stroke) has_stroke_ = std::get<markup::ElementPtr>(value) != nullptr;
-        else if (id == Prop::StrokeThickness) {
+        switch (property.info->id) {
+            case PropertyId::Stroke:
+                has_stroke_ = std::get<markup::ElementPtr>(value) != nullptr;
+                stroke_ = ReadBrush(property);
+                break;
             // A negative thickness draws as its size, as the framework does.
-            thickness_ = std::fabs(ReadLength(name, number(), true));
-        } else if (id == Prop::X1) line_[0].X = ReadLength(name, number(), true);
-        else if (id == Prop::Y1) line_[0].Y = ReadLength(name, number(), true);
-        else if (id == Prop::X2) line_[1].X = ReadLength(name, number(), true);
-        else if (id == Prop::Y2) line_[1].Y = ReadLength(name, number(), true);
-        else if (id == Prop::Data) data_ = std::get<std::shared_ptr<const markup::PathGeometry>>(value).get();
-        else if (id == Prop::Points) points_ = std::get<std::shared_ptr<const markup::PointList>>(value).get();
-        else return false;
+            case PropertyId::StrokeThickness: thickness_ = std::fabs(ReadLength(name, number(), true)); break;
+            case PropertyId::Fill: fill_ = ReadBrush(property); break;
+            case PropertyId::X1: line_[0].X = ReadLength(name, number(), true); break;
+            case PropertyId::Y1: line_[0].Y = ReadLength(name, number(), true); break;
+            case PropertyId::X2: line_[1].X = ReadLength(name, number(), true); break;
+            case PropertyId::Y2: line_[1].Y = ReadLength(name, number(), true); break;
+            // A negative radius rounds as its size.
+            case PropertyId::RadiusX: radius_.X = std::fabs(ReadLength(name, number(), true)); break;
+            case PropertyId::RadiusY: radius_.Y = std::fabs(ReadLength(name, number(), true)); break;
+            case PropertyId::Data: data_ = std::get<std::shared_ptr<const markup::PathGeometry>>(value).get(); break;
+            case PropertyId::Points: points_ = std::get<std::shared_ptr<const markup::PointList>>(value).get(); break;
+            default: return false;
+        }
         return true;
     }
 
     double Pen() const { return has_stroke_ ? thickness_ : 0; }
 
-    void CheckPoint(const markup::Point& p, std::string_view what) const {
+    void CheckPoint(const Point& p, std::string_view what) const {
         if (!(std::fabs(p.X) <= kMaxLength) || !(std::fabs(p.Y) <= kMaxLength))
             Fail(std::string(what) + " has a point beyond the 1e7 px a layout can hold, or not a number");
     }
 
     Size Natural() const {
         std::optional<Rect> bounds;
-        if (is_line_) {
+        if (type_ == TypeId::Line) {
             bounds = StrokedBounds(line_, false, Pen());
         } else if (points_) {
             // Without a branch a point: a million-point series is read at the memory's pace.
             bool within = true;
-            for (const markup::Point& p : points_->points)
+            for (const Point& p : points_->points)
                 within &= (std::fabs(p.X) <= kMaxLength) & (std::fabs(p.Y) <= kMaxLength);
             if (!within) Fail("Points has a point beyond the 1e7 px a layout can hold, or not a number");
             bounds = StrokedBounds(points_->points, false, Pen());
@@ -62,7 +72,7 @@ private:
             for (const markup::PathFigure& figure : data_->figures) {
                 CheckPoint(figure.start, "Data");
                 for (const markup::PathSegment& segment : figure.segments) {
-                    for (const markup::Point& p : segment.points) CheckPoint(p, "Data");
+                    for (const Point& p : segment.points) CheckPoint(p, "Data");
                     if (segment.kind == markup::PathSegment::Kind::Arc) {
                         CheckPoint(segment.radius, "Data (an arc's radii)");
                         if (!std::isfinite(segment.rotation)) Fail("Data has an arc whose rotation is not a number");
@@ -75,18 +85,105 @@ private:
         return {std::max(0.0, bounds->X + bounds->Width), std::max(0.0, bounds->Y + bounds->Height)};
     }
 
+    bool FillsBox() const { return type_ == TypeId::Rectangle || type_ == TypeId::Ellipse; }
+
     Size MeasureOverride(Size) override {
-        if (fills_box_) return {Pen(), Pen()};
+        if (FillsBox()) return {Pen(), Pen()};
         if (!natural_) natural_ = Natural();
         return *natural_;
     }
 
     Size ArrangeOverride(Size final_size) override { return final_size; }
 
-    bool fills_box_ = false, is_line_ = false;
+    // The outline is drawn with a visible stroke only; an invisible one still takes its room.
+    std::optional<details::Pen> PaintedPen() const {
+        if (!stroke_ || !(thickness_ > 0)) return std::nullopt;
+        return details::Pen{*stroke_, thickness_};
+    }
+
+    void FillVisual(LayoutNode& node) override {
+        ShapeVisual visual;
+        visual.pen = PaintedPen();
+        visual.fill = type_ == TypeId::Line ? std::nullopt : fill_;  // a line has no inside
+        if (!visual.pen && !visual.fill) return;
+        const Rect& b = node.bounds;
+        const auto at = [&](Point p) { return Point{b.X + p.X, b.Y + p.Y}; };
+        switch (type_) {
+            case TypeId::Rectangle:
+            case TypeId::Ellipse: {
+                // Drawn inside the box: the outline is inset by half the pen.
+                const double half = visual.pen ? visual.pen->width / 2 : 0;
+                const Rect box{b.X + half, b.Y + half, std::max(0.0, b.Width - 2 * half),
+                               std::max(0.0, b.Height - 2 * half)};
+                if (type_ == TypeId::Ellipse) {
+                    AppendEllipse(visual.path, box);
+                    break;
+                }
+                const double rx = std::min(radius_.X, box.Width / 2), ry = std::min(radius_.Y, box.Height / 2);
+                if (rx > 0 && ry > 0)
+                    AppendRoundedRect(visual.path, box, {rx, ry, rx, ry, rx, ry, rx, ry});
+                else
+                    AppendRect(visual.path, box);
+                break;
+            }
+            case TypeId::Line:
+                visual.path.Reserve(2, 2);
+                visual.path.MoveTo(at(line_[0]));
+                visual.path.LineTo(at(line_[1]));
+                break;
+            case TypeId::Path:
+                if (!data_) return;
+                AppendFigures(*data_, at, visual.path);
+                visual.even_odd = data_->fill_rule == markup::FillRule::EvenOdd;
+                break;
+            case TypeId::Polyline:
+                if (!points_ || points_->points.empty()) return;
+                visual.polyline = points_->points;
+                visual.even_odd = true;
+                break;
+            default:
+                return;
+        }
+        node.visual = std::move(visual);
+    }
+
+    // The path language's figures as lines and cubic curves, each point moved by `at`.
+    template <class At>
+    static void AppendFigures(const markup::PathGeometry& data, const At& at, Path& path) {
+        for (const markup::PathFigure& figure : data.figures) {
+            Point current = at(figure.start);
+            path.MoveTo(current);
+            for (const markup::PathSegment& s : figure.segments) {
+                const Point end = at(s.End());
+                switch (s.kind) {
+                    case markup::PathSegment::Kind::Line:
+                        path.LineTo(end);
+                        break;
+                    case markup::PathSegment::Kind::Cubic:
+                        path.CubicTo(at(s.points[0]), at(s.points[1]), end);
+                        break;
+                    case markup::PathSegment::Kind::Quadratic: {
+                        const Point c = at(s.points[0]);
+                        path.CubicTo({current.X + 2.0 / 3 * (c.X - current.X), current.Y + 2.0 / 3 * (c.Y - current.Y)},
+                                     {end.X + 2.0 / 3 * (c.X - end.X), end.Y + 2.0 / 3 * (c.Y - end.Y)}, end);
+                        break;
+                    }
+                    case markup::PathSegment::Kind::Arc:
+                        AppendArc(path, current, end, s.radius, s.rotation, s.large_arc, s.sweep);
+                        break;
+                }
+                current = end;
+            }
+            if (figure.closed) path.Close();
+        }
+    }
+
+    TypeId type_;
     bool has_stroke_ = false;
+    std::optional<Paint> stroke_, fill_;
     double thickness_ = 1;
-    markup::Point line_[2];
+    Point radius_;
+    Point line_[2];
     const markup::PathGeometry* data_ = nullptr;
     const markup::PointList* points_ = nullptr;
     std::optional<Size> natural_;

@@ -16,27 +16,46 @@ public:
     TextBlockBox(const markup::Element& element, const Box* parent, int32_t index, TextMeasurer& measurer)
         : Box(element, parent, index), measurer_(measurer) {}
 
-    std::shared_ptr<const ShapedText> TakeText() override { return std::move(shaped_); }
-
 private:
-    bool ReadOwn(Prop id, const markup::Element::Property& property) override {
+    bool ReadOwn(const markup::Element::Property& property) override {
+        using markup::details::PropertyId;
         const std::string_view name = property.info->name;
         const markup::Value& value = property.value;
-        if (id == Prop::Text) text_ = &std::get<std::string>(value);
-        else if (id == Prop::Padding) padding_ = ReadThickness(name, std::get<markup::Thickness>(value));
-        else if (id == Prop::FontFamily) style_.Family = std::get<std::string>(value);
-        else if (id == Prop::FontSize) {
-            const double size = std::get<double>(value);
-            if (!(size > 0 && size <= kMaxFontSize))
-                Fail("FontSize must be more than 0 and at most 35791 px, not " + std::to_string(size));
-            style_.Size = size;
-        } else if (id == Prop::FontWeight) style_.Weight = std::get<int32_t>(value);
-        else if (id == Prop::FontStyle) style_.Style = std::get<int32_t>(value);
-        else if (id == Prop::TextDecorations) style_.Decorations = std::get<int32_t>(value);
-        else if (id == Prop::TextWrapping) wrapping_ = std::get<int32_t>(value);
-        else if (id == Prop::TextTrimming) trimming_ = std::get<int32_t>(value);
-        else return false;
+        switch (property.info->id) {
+            case PropertyId::Text: text_ = &std::get<std::string>(value); break;
+            case PropertyId::Padding: padding_ = ReadThickness(name, std::get<markup::Thickness>(value)); break;
+            case PropertyId::FontFamily: style_.Family = std::get<std::string>(value); break;
+            case PropertyId::FontSize: {
+                const double size = std::get<double>(value);
+                if (!(size > 0 && size <= kMaxFontSize))
+                    Fail("FontSize must be more than 0 and at most 35791 px, not " + std::to_string(size));
+                style_.Size = size;
+                break;
+            }
+            case PropertyId::FontWeight: style_.Weight = std::get<int32_t>(value); break;
+            case PropertyId::FontStyle: style_.Style = std::get<int32_t>(value); break;
+            case PropertyId::TextDecorations: style_.Decorations = std::get<int32_t>(value); break;
+            case PropertyId::TextAlignment: alignment_ = std::get<int32_t>(value); break;
+            case PropertyId::TextWrapping: wrapping_ = std::get<int32_t>(value); break;
+            case PropertyId::TextTrimming: trimming_ = std::get<int32_t>(value); break;
+            case PropertyId::Background: background_ = ReadBrush(property); break;
+            case PropertyId::Foreground: foreground_ = ReadBrush(property); break;
+            default: return false;
+        }
         return true;
+    }
+
+    void FillVisual(LayoutNode& node) override {
+        TextVisual visual;
+        visual.text = std::move(shaped_);
+        visual.background = background_;
+        visual.foreground = foreground_;
+        const markup::Thickness& p = padding_;
+        const Rect& r = node.bounds;
+        visual.content = {r.X + p.Left, r.Y + p.Top, std::max(0.0, r.Width - p.Left - p.Right),
+                          std::max(0.0, r.Height - p.Top - p.Bottom)};
+        visual.alignment = alignment_;
+        node.visual = std::move(visual);
     }
 
     // Only wrapping and trimming make the shape depend on the width.
@@ -86,6 +105,9 @@ private:
     TextStyle style_;
     int32_t wrapping_ = markup::TextWrapping_NoWrap;
     int32_t trimming_ = markup::TextTrimming_None;
+    int32_t alignment_ = markup::TextAlignment_Left;
+    std::optional<Paint> background_;
+    std::optional<Paint> foreground_ = Paint{};  // black unless set (a null brush: none)
     std::shared_ptr<const ShapedText> shaped_;
     double shaped_for_ = kInfinity;
 };

@@ -1,7 +1,8 @@
 #include <plotwick/render/details/layout_tree.hpp>
 
-#include <array>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <utility>  // std::pair
 #include <variant>
 #include <vector>
@@ -12,53 +13,25 @@
 #include <plotwick/render/render.hpp>
 
 namespace plotwick::render::details {
-namespace {
-
-enum class Kind : uint8_t { None, Border, StackPanel, Grid, Canvas, UniformGrid, TextBlock, Shape };
-
-struct KindOfType {
-    std::string_view name;
-    Kind kind;
-};
-constexpr KindOfType kKinds[] = {
-    {"Border", Kind::Border},       {"StackPanel", Kind::StackPanel}, {"Grid", Kind::Grid},
-    {"Canvas", Kind::Canvas},       {"UniformGrid", Kind::UniformGrid}, {"TextBlock", Kind::TextBlock},
-    {"Line", Kind::Shape},          {"Ellipse", Kind::Shape},         {"Rectangle", Kind::Shape},
-    {"Path", Kind::Shape},          {"Polyline", Kind::Shape},
-};
-
-Kind KindNamed(std::string_view name) {
-    for (const KindOfType& k : kKinds)
-        if (k.name == name) return k.kind;
-    return Kind::None;
-}
-
-// What box a type gets: the kit's types by their entries, looked up once; others by name.
-Kind KindOf(const markup::details::TypeInfo& type) {
-    static const std::array<const markup::details::TypeInfo*, std::size(kKinds)> entries = [] {
-        std::array<const markup::details::TypeInfo*, std::size(kKinds)> found{};
-        for (std::size_t i = 0; i < std::size(kKinds); ++i) found[i] = markup::Element::FindType(kKinds[i].name);
-        return found;
-    }();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i] == &type) return kKinds[i].kind;
-    return KindNamed(type.name);
-}
-
-}  // namespace
-
 Box* MakeBox(BoxStore& boxes, const markup::Element& element, const Box* parent, int32_t index,
              TextMeasurer& measurer, bool rounding) {
+    using markup::details::TypeId;
     Box* box = nullptr;
-    switch (KindOf(element.Type())) {
-        case Kind::Border: box = MakeBorder(boxes, element, parent, index); break;
-        case Kind::StackPanel: box = MakeStackPanel(boxes, element, parent, index); break;
-        case Kind::Grid: box = MakeGrid(boxes, element, parent, index); break;
-        case Kind::Canvas: box = MakeCanvas(boxes, element, parent, index); break;
-        case Kind::UniformGrid: box = MakeUniformGrid(boxes, element, parent, index); break;
-        case Kind::TextBlock: box = MakeTextBlock(boxes, element, parent, index, measurer); break;
-        case Kind::Shape: box = MakeShape(boxes, element, parent, index); break;
-        case Kind::None: break;
+    switch (element.Type().id) {
+        case TypeId::Border: box = MakeBorder(boxes, element, parent, index); break;
+        case TypeId::StackPanel: box = MakeStackPanel(boxes, element, parent, index); break;
+        case TypeId::Grid: box = MakeGrid(boxes, element, parent, index); break;
+        case TypeId::Canvas: box = MakeCanvas(boxes, element, parent, index); break;
+        case TypeId::UniformGrid: box = MakeUniformGrid(boxes, element, parent, index); break;
+        case TypeId::TextBlock: box = MakeTextBlock(boxes, element, parent, index, measurer); break;
+        case TypeId::Line:
+        case TypeId::Ellipse:
+        case TypeId::Rectangle:
+        case TypeId::Path:
+        case TypeId::Polyline: box = MakeShape(boxes, element, parent, index); break;
+        case TypeId::ColumnDefinition:
+        case TypeId::RowDefinition:
+        case TypeId::SolidColorBrush: break;
     }
     if (!box) {
         const std::string type(element.TypeName());
@@ -66,7 +39,7 @@ Box* MakeBox(BoxStore& boxes, const markup::Element& element, const Box* parent,
         throw RenderError(where + type + ": a " + type + " is not a visual element");
     }
     box->rounding = rounding;
-    box->ReadCommon();
+    box->ReadProperties();
     return box;
 }
 
@@ -90,11 +63,10 @@ public:
         // Only a type whose content is an element (a Border's Child) has a child among its properties.
         const markup::details::PropertyInfo* content = element.Type().content;
         if (content && content->kind == markup::details::ValueKind::Content)
-            for (const markup::Element::Property& p : element.Properties())
-                if (p.info->kind == markup::details::ValueKind::Content)
-                    if (const auto* child = std::get_if<markup::ElementPtr>(&p.value); child && *child) add(**child);
+            if (const markup::Value* value = element.Find(content->id))
+                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child) add(**child);
         for (const auto& collection : element.Collections())
-            if (collection->Name() == "Children") {
+            if (collection->Kind() == markup::details::CollectionKind::Children) {
                 box->ReserveChildren(static_cast<std::size_t>(collection->Count()));
                 for (const markup::ElementPtr& child : *collection) add(*child);
             }
@@ -129,21 +101,25 @@ void CheckElementCount(const markup::Element& root) {
                     if (const auto* child = std::get_if<markup::ElementPtr>(&p.value); child && *child)
                         pending.emplace_back(child->get(), depth + 1);
         for (const auto& collection : element->Collections())
-            if (collection->Name() == "Children")
+            if (collection->Kind() == markup::details::CollectionKind::Children)
                 for (const markup::ElementPtr& child : *collection) pending.emplace_back(child.get(), depth + 1);
     }
 }
 
-LayoutNode ToNode(Box& box, Point parent_origin) {
+// Fills the node of the box and its descendants, in the root's coordinates, in place: a big
+// tree's nodes are never moved.
+void FillNode(Box& box, Point parent_origin, bool visuals, LayoutNode& node) {
     const Point origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
-    LayoutNode node;
     node.element = &box.Element();
+    node.type = box.TypeName();
+    node.name = box.Name();
     node.bounds = {origin.X, origin.Y, box.RenderSize().Width, box.RenderSize().Height};
     if (const auto& clip = box.Clip()) node.clip = Rect{origin.X + clip->X, origin.Y + clip->Y, clip->Width, clip->Height};
-    node.text = box.TakeText();
+    node.opacity = box.Opacity();
+    if (visuals) box.FillVisual(node);
+    // Each child's node made and filled in one go: a panel of 10,000 children is written once.
     node.children.reserve(box.Children().size());
-    for (Box* child : box.Children()) node.children.push_back(ToNode(*child, origin));
-    return node;
+    for (Box* child : box.Children()) FillNode(*child, origin, visuals, node.children.emplace_back());
 }
 
 double SlotSide(const std::optional<double>& side, const char* name) {
@@ -171,7 +147,9 @@ LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options,
                         options.height ? available.Height : open_side(desired.Height)};
     box->Arrange({0, 0, arranged.Width, arranged.Height});
     if (slot) *slot = arranged;
-    return ToNode(*box, {});
+    LayoutNode node;
+    FillNode(*box, {}, options.visuals, node);
+    return node;
 }
 
 }  // namespace plotwick::render::details

@@ -2,11 +2,17 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include <plotwick/markup/element.hpp>
+#include <plotwick/render/details/visual.hpp>
 #include <plotwick/render/geometry.hpp>
 #include <plotwick/render/text.hpp>
+
+namespace plotwick::markup {
+class Element;
+}  // namespace plotwick::markup
 
 namespace plotwick::render::details {
 
@@ -15,11 +21,16 @@ namespace plotwick::render::details {
 // all its descendants; clips of nested nodes are not intersected for the painter.
 struct LayoutNode {
     const markup::Element* element = nullptr;
+    std::string_view type;                    // the element's type name
+    std::string_view name;                    // its Name, empty for none
     Rect bounds;                              // the element's own box (its render size at its offset)
     // ClipToBounds: the element's own box; else the layout clip: the slot (less the margin) when
     // the element is larger than its slot, or its box cut at its maximum size; never for a Canvas.
     std::optional<Rect> clip;
-    std::shared_ptr<const ShapedText> text;   // TextBlock: its text shaped for the final width
+    // The element's Opacity, from 0 to 1, for it and its descendants as one group; at 0 nothing
+    // of them is drawn.
+    double opacity = 1;
+    Visual visual;                            // what the element itself paints
     std::vector<LayoutNode> children;         // in paint order: a Border's child, a panel's children
 };
 
@@ -28,6 +39,7 @@ struct LayoutOptions {
     std::optional<double> height;
     bool rounding = true;          // every box on whole layout pixels (layout_box.hpp)
     bool whole_pixels = false;     // a desired size is rounded up to whole pixels, as a picture's is
+    bool visuals = true;           // each node's visual record filled, for a scene; off: rectangles only
 };
 
 // Measures and arranges the tree. RenderError for a tree it cannot lay out. slot, when given,

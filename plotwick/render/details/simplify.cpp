@@ -6,7 +6,7 @@
 
 namespace plotwick::render::details {
 
-std::vector<Point> SimplifyPolyline(const std::vector<Point>& source, Point offset, double scale) {
+std::vector<Point> SimplifyPolyline(std::span<const Point> source, Point offset, double scale) {
     // Closer than this to the last kept point, a point moves no edge by a visible amount.
     constexpr double kTolerance = 0.1;
     // Anti-aliasing shows where in a pixel the many strokes of a dense column lie: columns of an

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
-#include <plotwick/markup/geometry.hpp>
-#include <plotwick/render/details/scene.hpp>
+#include <plotwick/render/details/path.hpp>
 #include <plotwick/render/geometry.hpp>
 
 // Fewer points for a polyline far denser than the pixels it is drawn on, or far beyond them,
 // that look the same.
 namespace plotwick::render::details {
-
-using markup::Point;
 
 // The polyline's points to draw at device resolution: runs of increasing X keep, per column of an
 // eighth of a pixel, their first, lowest, highest and last points in order, and the first point
@@ -19,7 +17,7 @@ using markup::Point;
 // line enters and leaves the column); elsewhere points closer than a small fraction of a pixel to
 // the last kept one are dropped. The ends are always kept. Each point
 // is first moved by offset and scaled: (p + offset) * scale.
-std::vector<Point> SimplifyPolyline(const std::vector<Point>& points, Point offset = {}, double scale = 1);
+std::vector<Point> SimplifyPolyline(std::span<const Point> points, Point offset = {}, double scale = 1);
 
 // A long line of straight segments (Move and Line only) without the segments that lie wholly
 // beyond one side of `clip` by more than `reach`, the distance its stroke reaches from a point

@@ -116,21 +116,20 @@ private:
     // it is; a clip or opacity group in between ends it, so that the groups nest.
     template <typename Op>
     void Group(const Op& op) {
-        const markup::Element* source = nullptr;
+        const Source* source = nullptr;
         if constexpr (requires { op.source; }) source = op.source;
         if (source == group_) return;
         if (group_) out_ += "</g>\n";
         group_ = source;
         if (!source) return;
         out_ += R"(<g data-element=")";
-        AppendXmlText(out_, source->TypeName());
+        AppendXmlText(out_, source->type);
         out_ += '"';
-        if (const markup::Value* name = source->Find("Name"))
-            if (const auto* text = std::get_if<std::string>(name); text && !text->empty()) {
-                out_ += R"( data-name=")";
-                AppendXmlText(out_, *text);
-                out_ += '"';
-            }
+        if (!source->name.empty()) {
+            out_ += R"( data-name=")";
+            AppendXmlText(out_, source->name);
+            out_ += '"';
+        }
         out_ += ">\n";
     }
 
@@ -181,12 +180,7 @@ private:
             // SVG has no baseline decoration, and readers put an overline at their own height:
             // the bar is a path of its own.
             Path bar;
-            const Rect& r = op.decoration;
-            bar.MoveTo({r.X, r.Y});
-            bar.LineTo({r.X + r.Width, r.Y});
-            bar.LineTo({r.X + r.Width, r.Y + r.Height});
-            bar.LineTo({r.X, r.Y + r.Height});
-            bar.Close();
+            AppendRect(bar, op.decoration);
             Write(FillPath{std::move(bar), op.paint, false});
         }
         out_ += R"(<text x=")";
@@ -349,7 +343,7 @@ private:
         at_command_ = false;
     }
 
-    const markup::Element* group_ = nullptr;  // the element whose <g> is open
+    const Source* group_ = nullptr;  // the element whose <g> is open
     std::string& out_;
     std::string number_;
     bool at_command_ = false;

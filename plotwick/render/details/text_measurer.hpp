@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include <plotwick/markup/geometry.hpp>
-#include <plotwick/render/render.hpp>
+#include <plotwick/render/geometry.hpp>
+#include <plotwick/render/render_error.hpp>
 #include <plotwick/render/text.hpp>
 
 // The renderer's text measurer: shaped texts cached per thread, faces opened from the font
 // answers file where it can, pango where it must.
 namespace plotwick::render::details {
 
-struct Path;  // <plotwick/render/details/scene.hpp>
+struct Path;  // <plotwick/render/details/path.hpp>
 
 // The calling thread's measurer: its own faces, pango objects and cache of shaped texts, so that
 // threads never share them.
@@ -62,6 +62,6 @@ std::shared_ptr<const ShapedText> ShapeWithLayouts(const TextRequest& request);
 void ForgetThreadTexts();
 
 // Appends the glyph outlines of a line, its baseline starting at origin and scaled by scale.
-void AppendTextOutline(const ShapedText& text, std::size_t line, markup::Point origin, double scale, Path& path);
+void AppendTextOutline(const ShapedText& text, std::size_t line, Point origin, double scale, Path& path);
 
 }  // namespace plotwick::render::details
