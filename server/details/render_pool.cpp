@@ -1,5 +1,6 @@
 #include <server/details/render_pool.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>  // std::strerror
@@ -25,6 +26,15 @@ constexpr std::chrono::seconds kStartTimeout{60};
 
 // Descriptor 3 of the worker: a number above the standard ones that no other file takes first.
 constexpr int kWorkerFd = 3;
+
+// Jobs written to a busy worker ahead of the one it renders: it begins the next as soon as it has
+// written an answer, instead of sleeping until this side has woken, read it and sent another.
+constexpr std::size_t kSentAhead = 2;
+// Documents at most this large are sent ahead (the socket buffers them while the worker renders).
+constexpr std::size_t kSentAheadBytes = 16 << 10;
+// Jobs sent ahead of a render that takes longer than this go back to the queue, for another
+// worker: a slow document keeps only its own worker.
+constexpr std::chrono::milliseconds kHandBackAfter{100};
 
 }  // namespace
 
@@ -139,69 +149,154 @@ void RenderPool::End(Process& process) {
     process = Process{};
 }
 
-void RenderPool::Serve(Slot& slot) {
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopping, and nothing left to do
+void RenderPool::Take(Slot& slot, std::vector<RenderJob>& taken) {
+    if (slot.slow) return;
+    while (slot.sent.size() + taken.size() < 1 + kSentAhead && !queue_.empty()) {
+        // Only a small request is sent ahead: it must fit the socket's buffer while the worker,
+        // busy with the one before, does not read, or the two sides would wait for each other.
+        const bool ahead = !slot.sent.empty() || !taken.empty();
+        if (ahead && queue_.front().document.size() > kSentAheadBytes) return;
         RenderJob job = std::move(queue_.front());
         queue_.pop_front();
         if (job.abandoned && *job.abandoned) {
             ++abandoned_;
             continue;
         }
-        ++in_flight_;
-        lock.unlock();
-
-        RenderAnswer answer = Exchange(slot, job);
-        --in_flight_;
-        job.done(std::move(answer));
+        taken.push_back(std::move(job));
     }
 }
 
-RenderAnswer RenderPool::Exchange(Slot& slot, const RenderJob& job) {
+bool RenderPool::Send(Slot& slot, std::vector<RenderJob>& taken) {
     if (slot.process.pid < 0) {
         try {
             slot.process = Spawn();
             ++ready_;
             ++restarts_;
         } catch (const std::exception&) {
-            return ErrorAnswer(503, "no render worker could be started");
+            for (RenderJob& job : taken) {
+                --in_flight_;
+                job.done(ErrorAnswer(503, "no render worker could be started"));
+            }
+            taken.clear();
+            return true;
         }
     }
-    const auto deadline = Clock::now() + options_.budget;
-    const std::vector<std::string> request = EncodeRequest(job.document, job.parameters);
-    const std::vector<std::string_view> request_views(request.begin(), request.end());
-    std::vector<std::string> fields;
-    WireStatus status = WriteFrame(slot.process.fd, request_views, deadline);
-    if (status == WireStatus::Ok) status = slot.process.reader.Read(fields, kMaxAnswerBytes + 4096, deadline);
+    bool written = true;
+    for (RenderJob& job : taken) {
+        if (written) {
+            const std::vector<std::string> request = EncodeRequest(job.document, job.parameters);
+            const std::vector<std::string_view> views(request.begin(), request.end());
+            written = WriteFrame(slot.process.fd, views, Clock::now() + options_.budget) == WireStatus::Ok;
+        }
+        slot.sent.push_back(Sent{std::move(job)});
+    }
+    taken.clear();
+    return written;
+}
 
-    RenderAnswer answer;
-    bool replace = true;
-    if (status == WireStatus::TimedOut) {
-        ++timeouts_;
-        answer = ErrorAnswer(504, "the render took longer than its budget of " +
-                                      std::to_string(options_.budget.count()) + " ms");
-    } else if (status != WireStatus::Ok || fields.size() != 4) {
-        answer = ErrorAnswer(500, "the render failed: its worker ended unexpectedly");
-    } else {
-        answer.status = std::stoi(fields[0]);
-        answer.content_type = std::move(fields[1]);
-        answer.body = std::move(fields[2]);
-        replace = fields[3] == "1";
-    }
-    if (replace) {
-        End(slot.process);
-        --ready_;
-        // Replaced at once, so that the next request finds a warm worker.
-        try {
-            slot.process = Spawn();
-            ++ready_;
-            ++restarts_;
-        } catch (const std::exception&) {
+void RenderPool::HandBack(Slot& slot, bool forget) {
+    // The first job stays while its worker renders it, unless the worker is being ended.
+    const std::size_t first = forget ? 0 : 1;
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(mutex_);
+        // From the last, so that they keep their order at the front of the queue.
+        for (std::size_t i = slot.sent.size(); i-- > first;) {
+            Sent& sent = slot.sent[i];
+            if (sent.handed_back) continue;
+            sent.handed_back = true;
+            queue_.push_front(std::move(sent.job));
+            --in_flight_;
+            ++count;
         }
     }
-    return answer;
+    if (forget) slot.sent.clear();
+    for (std::size_t i = 0; i < count; ++i) wake_.notify_one();
+}
+
+void RenderPool::Replace(Slot& slot) {
+    End(slot.process);
+    --ready_;
+    try {
+        slot.process = Spawn();
+        ++ready_;
+        ++restarts_;
+    } catch (const std::exception&) {
+    }
+}
+
+void RenderPool::Serve(Slot& slot) {
+    std::vector<RenderJob> taken;
+    Clock::time_point front_started;  // when the worker began the first job of slot.sent
+    std::vector<std::string> fields;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (slot.sent.empty()) {
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping, and nothing left to do
+            }
+            Take(slot, taken);
+            in_flight_ += taken.size();
+        }
+        const bool was_idle = slot.sent.empty();
+        if (taken.empty() && was_idle) continue;  // all the jobs taken had been abandoned
+        if (!Send(slot, taken)) {
+            // The worker is gone: the job it was given fails, those behind it go to another.
+            Sent failed = std::move(slot.sent.front());
+            slot.sent.pop_front();
+            HandBack(slot, true);
+            if (!failed.handed_back) {
+                --in_flight_;
+                failed.job.done(ErrorAnswer(500, "the render failed: its worker ended unexpectedly"));
+            }
+            Replace(slot);
+            continue;
+        }
+        if (slot.sent.empty()) continue;  // no worker could be started; the jobs were answered
+        if (was_idle) front_started = Clock::now();
+
+        // The answer to the first job sent; while it is slow, the jobs behind it go back to the queue.
+        const auto deadline = front_started + options_.budget;
+        const bool waiting_behind = std::any_of(slot.sent.begin() + 1, slot.sent.end(),
+                                                [](const Sent& sent) { return !sent.handed_back; });
+        const auto hand_back_at = front_started + kHandBackAfter;
+        WireStatus status = slot.process.reader.Read(fields, kMaxAnswerBytes + 4096,
+                                                     waiting_behind ? std::min(deadline, hand_back_at) : deadline);
+        if (status == WireStatus::TimedOut && waiting_behind && Clock::now() < deadline) {
+            HandBack(slot, false);
+            slot.slow = true;
+            continue;
+        }
+        slot.slow = false;
+
+        Sent front = std::move(slot.sent.front());
+        slot.sent.pop_front();
+        RenderAnswer answer;
+        bool replace = true;
+        if (status == WireStatus::TimedOut) {
+            ++timeouts_;
+            answer = ErrorAnswer(504, "the render took longer than its budget of " +
+                                          std::to_string(options_.budget.count()) + " ms");
+        } else if (status != WireStatus::Ok || fields.size() != 4) {
+            answer = ErrorAnswer(500, "the render failed: its worker ended unexpectedly");
+        } else {
+            answer.status = std::stoi(fields[0]);
+            answer.content_type = std::move(fields[1]);
+            answer.body = std::move(fields[2]);
+            replace = fields[3] == "1";
+        }
+        // The worker goes on with the next job as soon as it has written this answer.
+        front_started = Clock::now();
+        if (replace) {
+            HandBack(slot, true);
+            Replace(slot);
+        }
+        if (!front.handed_back) {
+            --in_flight_;
+            front.job.done(std::move(answer));
+        }
+    }
 }
 
 }  // namespace plotwick::server::details

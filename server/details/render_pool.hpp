@@ -66,15 +66,32 @@ private:
         int fd = -1;
         FrameReader reader;
     };
+    // A job written to a worker: rendered in the order sent. One handed back to the queue (it
+    // waited behind a slow render) is still drawn by this worker, and that answer is dropped.
+    struct Sent {
+        RenderJob job;
+        bool handed_back = false;
+    };
     struct Slot {
         Process process;
         std::thread thread;
+        std::deque<Sent> sent;
+        bool slow = false;  // its first job ran long and the others went back: no more are sent
     };
 
     Process Spawn();
     void End(Process& process);
     void Serve(Slot& slot);
-    RenderAnswer Exchange(Slot& slot, const RenderJob& job);
+    // Takes queued jobs for a slot: one when its worker is idle, and while it renders, small ones
+    // to follow it. Called with the mutex held.
+    void Take(Slot& slot, std::vector<RenderJob>& taken);
+    // Writes the jobs to the slot's worker (started first if it is not running); false when it failed.
+    bool Send(Slot& slot, std::vector<RenderJob>& taken);
+    // Puts the slot's jobs that its worker has not started back at the front of the queue; with
+    // forget, the worker is ending (its first job already taken out) and the slot's list is cleared.
+    void HandBack(Slot& slot, bool forget);
+    // Ends the slot's worker and starts another, so that the next request finds one warm.
+    void Replace(Slot& slot);
 
     PoolOptions options_;
     std::vector<Slot> slots_;

@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -12,6 +14,9 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include <server/details/render_pool.hpp>
+#include <server/render_job.hpp>
 
 #include "http_client.hpp"
 #include "running_server.hpp"
@@ -137,6 +142,103 @@ TEST(RenderPool, ShutdownFinishesWhatIsInFlightThenStopsAccepting) {
     EXPECT_EQ(answered.Header("connection"), "close");
     EXPECT_TRUE(idle.ClosedWithin(1s));
     EXPECT_THROW(Client{port}, std::exception);
+}
+
+// A pie of `slices` equal slices: its render takes time in proportion.
+std::string PieOf(int slices) {
+    std::string items;
+    for (int i = 0; i < slices; ++i) items += std::string(i ? "," : "") + R"({"Percent":0.001})";
+    return R"({"Chart":"CChartPie","Slices":{"Items":[)" + items + "]}}";
+}
+
+// The pool itself, its workers this test program run again.
+class PoolUnderTest {
+public:
+    PoolUnderTest(unsigned workers, std::chrono::milliseconds budget) {
+        details::PoolOptions options;
+        options.program = std::filesystem::read_symlink("/proc/self/exe").string();
+        options.workers = workers;
+        options.budget = budget;
+        pool_.emplace(std::move(options));
+    }
+
+    std::future<RenderAnswer> Submit(std::string document, std::string format = "svg") {
+        auto promise = std::make_shared<std::promise<RenderAnswer>>();
+        std::future<RenderAnswer> answer = promise->get_future();
+        details::RenderJob job;
+        job.document = std::move(document);
+        job.parameters.format = std::move(format);
+        job.done = [promise](RenderAnswer given) { promise->set_value(std::move(given)); };
+        EXPECT_TRUE(pool_->Submit(std::move(job)));
+        return answer;
+    }
+
+    // Waits until that many jobs are being rendered, for at most a few seconds.
+    bool AwaitInFlight(std::size_t count) {
+        for (int i = 0; i < 1500 && pool_->InFlight() != count; ++i) std::this_thread::sleep_for(10ms);
+        return pool_->InFlight() == count;
+    }
+
+    details::RenderPool& Pool() { return *pool_; }
+
+private:
+    std::optional<details::RenderPool> pool_;
+};
+
+// The answer a worker must give: the same document rendered here.
+std::string Expected(std::string_view document) {
+    RenderParameters parameters;
+    parameters.format = "svg";
+    return RenderDocument(document, parameters, DataAccess{}).body;
+}
+
+TEST(RenderPool, AJobWaitingBehindASlowRenderIsDrawnByAnotherWorker) {
+    PoolUnderTest pool(2, 60s);
+    // Both workers busy, the first for less time than the second: when it is done it takes the
+    // slow document and the small one queued behind it.
+    auto first = pool.Submit(PieOf(15'000));
+    ASSERT_TRUE(pool.AwaitInFlight(1));
+    auto second = pool.Submit(PieOf(30'000));
+    ASSERT_TRUE(pool.AwaitInFlight(2));
+    auto slow = pool.Submit(PieOf(100'000));
+    const std::string small(kPie);
+    auto behind = pool.Submit(small);
+    // The small one is answered by the other worker while the slow one is still drawn...
+    const RenderAnswer answer = behind.get();
+    EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, Expected(small));
+    // ... and the answer its first worker still gave to it goes to no one else: each job after
+    // the slow one gets its own picture.
+    const std::string line =
+        R"({"Chart": "CChartLine", "Series": {"Items": [{"Caption": "Rain", "DataPoints": [[1, 50], [2, 62]]}]}})";
+    std::vector<std::future<RenderAnswer>> after;
+    for (int i = 0; i < 6; ++i) after.push_back(pool.Submit(i % 2 ? line : small));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(after[i].get().body, Expected(i % 2 ? line : small)) << i;
+    // Pies too tall for their legend, refused after their layout.
+    EXPECT_EQ(slow.get().status, 422);
+    EXPECT_EQ(first.get().status, 422);
+    EXPECT_EQ(second.get().status, 422);
+    EXPECT_EQ(pool.Pool().Restarts(), 0u);
+}
+
+TEST(RenderPool, JobsBehindARenderOverItsBudgetAreDrawnByItsReplacement) {
+    PoolUnderTest pool(1, 1500ms);  // more than the first document takes, less than the slow one
+    auto busy = pool.Submit(PieOf(5'000));
+    ASSERT_TRUE(pool.AwaitInFlight(1));
+    auto slow = pool.Submit(PieOf(100'000));
+    const std::string small(kPie);
+    std::vector<std::future<RenderAnswer>> behind;
+    for (int i = 0; i < 3; ++i) behind.push_back(pool.Submit(small));
+    EXPECT_EQ(busy.get().status, 422);
+    EXPECT_EQ(slow.get().status, 504);
+    for (auto& answer : behind) {
+        const RenderAnswer got = answer.get();
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, Expected(small));
+    }
+    EXPECT_EQ(pool.Pool().Timeouts(), 1u);
+    EXPECT_EQ(pool.Pool().Restarts(), 1u);
 }
 
 // The command's stderr line "serving on http://127.0.0.1:PORT/": its port.
