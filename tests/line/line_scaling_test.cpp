@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <line/line_parts.hpp>
+#include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/geometry.hpp>
 #include <support/error_number.hpp>
@@ -106,6 +109,70 @@ TEST(LineScaling, UnmappableValuesEndTheBuildWithItsErrorAndNoEvents) {
             EXPECT_TRUE(events.events.empty());
         }
     }
+}
+
+// A long series is mapped two coordinates at a time: every point must land where each axis maps
+// its value alone, to the last bit, and one point that cannot be mapped anywhere in the series
+// must end the build with the error it raises alone.
+TEST(LineScaling, EveryPointOfALongSeriesLandsWhereItsValuesMapAlone) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        AxisRange x, y;
+    };
+    const Case cases[] = {
+        {"default axes", {}, {}},
+        {"fractional steps over odd lengths", {-3.7, 1234.5, 7, 997}, {0.001, 0.0071, 3, 301}},
+        {"backwards and huge", {1e15, -1e15, 9, 1999}, {1e6, -1e6, 11, 123457}},
+        {"long Y axis near 32 bits", {0, 10, 10, 10}, {0, 1, 1, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto chart = CChartLine::Create();
+        c.x.ApplyTo(*chart->Axes(axis_X));
+        c.y.ApplyTo(*chart->Axes(axis_Y));
+        const int32_t height = c.y.magnitude;
+        // Values spread over and beyond each axis, halves of a pixel among them.
+        std::vector<double> xs, ys;
+        uint32_t state = 7;
+        const auto next = [&] { return (state = state * 1664525u + 1013904223u) / 4294967296.0; };
+        for (int i = 0; i < 20000; ++i) {
+            const double u = next(), v = next();
+            xs.push_back(c.x.min + (c.x.max - c.x.min) * (u * 1.5 - 0.25));
+            ys.push_back(c.y.min + (c.y.max - c.y.min) * (i % 7 == 0 ? std::round(v * 20) / 20 : v));
+        }
+        chart->Series()->Add()->DataPoints()->Extend(xs, ys);
+        std::vector<markup::Point> expected;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            expected.push_back({static_cast<double>(details::ValueOffsetPx(*chart->Axes(axis_X), xs[i])),
+                                static_cast<double>(height - details::ValueOffsetPx(*chart->Axes(axis_Y), ys[i]))});
+        const auto plot_area = Parts(chart->Xaml()->ChartMarkup()).plot_area;
+        EXPECT_EQ(plot_area->Children().Item(0)->GetPoints("Points").points, expected);
+
+        // One point that cannot be mapped, early, midway or last.
+        const markup::Point bad[] = {{nan, 0}, {c.x.min, inf}, {c.x.max * 3e9, c.y.min}, {c.x.min, -nan}};
+        for (const markup::Point& point : bad) {
+            for (const std::size_t at : {std::size_t{0}, xs.size() / 2 + 1, xs.size() - 1}) {
+                SCOPED_TRACE(std::to_string(point.X) + ", " + std::to_string(point.Y) + " at " + std::to_string(at));
+                std::vector<double> bad_xs = xs, bad_ys = ys;
+                bad_xs[at] = point.X;
+                bad_ys[at] = point.Y;
+                const auto broken = CChartLine::Create();
+                c.x.ApplyTo(*broken->Axes(axis_X));
+                c.y.ApplyTo(*broken->Axes(axis_Y));
+                broken->Series()->Add()->DataPoints()->Extend(bad_xs, bad_ys);
+                EXPECT_EQ(ErrorNumber([&] { broken->Xaml()->ChartMarkup(); }), 6);
+            }
+        }
+    }
+    // The Y offset fits but the height minus it does not, in a long series.
+    const auto chart = CChartLine::Create();
+    AxisRange{0, 1, 1, 2147483647}.ApplyTo(*chart->Axes(axis_Y));
+    std::vector<double> xs(5000, 10.0), ys(5000, 0.5);
+    ys[4321] = -1;
+    chart->Series()->Add()->DataPoints()->Extend(xs, ys);
+    EXPECT_EQ(ErrorNumber([&] { chart->Xaml()->ChartMarkup(); }), 6);
 }
 
 TEST(LineScaling, AChangedPointIsDrawnWhereItNowIs) {

@@ -40,6 +40,13 @@ public:
         return RoundToInt32Inline(steps * pixels_per_step_);
     }
 
+    // What operator() computes from, for a loop that maps several values at once: false when
+    // every value raises (a zero step value or a range that overflows), as operator() tells.
+    bool Maps() const noexcept { return !range_overflows_ && step_ != 0; }
+    double MinValue() const noexcept { return min_value_; }
+    double Step() const noexcept { return step_; }
+    int32_t Pixels() const noexcept { return pixels_per_step_; }
+
 private:
     double min_value_, step_ = 0;
     int32_t pixels_per_step_;

@@ -1,7 +1,10 @@
 // The line chart's plot area: grid lines, series polylines and the plot-area borders.
 
 #include <cstddef>   // std::ptrdiff_t
+#include <cstring>   // std::memcpy
 #include <iterator>  // std::forward_iterator_tag
+#include <span>
+#include <vector>
 
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
@@ -70,15 +73,60 @@ std::vector<ElementPtr> LineMarkup::CreateGridLines(me_Axis axis) const {
     return lines;
 }
 
+namespace {
+
+// A series' values as its polyline's pixel points: x as the X axis maps it, y as the Y axis maps
+// it subtracted from the plot's height, each raising what AxisOffsets and CheckedSubInline raise.
+// The two coordinates of a point are mapped side by side in one vector of two doubles, by the same
+// operations in the same order, so the points are the same to the last bit; a point that comes
+// out of the 32-bit range (which a NaN, an infinity or a zero step value all lead to) is mapped
+// again one coordinate at a time, which raises the error it raises.
+class PointMapper {
+public:
+    PointMapper(const CAxis& x_axis, const CAxis& y_axis, int32_t height)
+        : x_(x_axis), y_(y_axis), height_(height), min_{x_.MinValue(), y_.MinValue()}, step_{x_.Step(), y_.Step()},
+          pixels_{static_cast<double>(x_.Pixels()), static_cast<double>(y_.Pixels())},
+          base_{0, static_cast<double>(height)}, paired_(x_.Maps() && y_.Maps()) {}
+
+    markup::Point operator()(const details::PointValue& value) const {
+        if (!paired_) return OneByOne(value);
+        constexpr Pair kRound = {0x1.8p52, 0x1.8p52}, kSign = {1, -1};
+        constexpr Pair kLow = {-2147483648.0, -2147483648.0}, kHigh = {2147483647.0, 2147483647.0};
+        Pair pair;
+        std::memcpy(&pair, &value, sizeof pair);
+        const Pair offset = (pair - min_) / step_ * pixels_;
+        // Below 2^51 adding 1.5 * 2^52 leaves no bits under the units: rounded to nearest, halves
+        // to even, as RoundToInt32Inline rounds; anything larger fails the range test below.
+        const Pair rounded = (offset + kRound) - kRound;
+        const Pair point = base_ + kSign * rounded;  // whole numbers below 2^33: exact
+        const Flags fine = (rounded >= kLow) & (rounded <= kHigh) & (point >= kLow) & (point <= kHigh);
+        if (!(fine[0] & fine[1])) return OneByOne(value);
+        return {point[0], point[1]};
+    }
+
+private:
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef long long Flags __attribute__((vector_size(16)));
+
+    markup::Point OneByOne(const details::PointValue& value) const {
+        return {static_cast<double>(x_(value.X)), static_cast<double>(CheckedSubInline(height_, y_(value.Y)))};
+    }
+
+    details::AxisOffsets x_, y_;
+    int32_t height_;
+    Pair min_, step_, pixels_, base_;
+    bool paired_;
+};
+
+}  // namespace
+
 ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
     const std::shared_ptr<CSeries> series = chart_->series->Item(index);
     std::span<const details::PointValue> values = details::DataPointsAccess::Values(*series->DataPoints());
     if (!series_points_) values = {};
     std::vector<markup::Point> points;
     if (!values.empty()) {
-        // As ValueToPixel for each point, the axes read once.
-        const details::AxisOffsets x(*chart_->axes[axis_X]), y(*chart_->axes[axis_Y]);
-        const int32_t height = chart_->axes[axis_Y]->MagnitudePx();
+        const PointMapper map(*chart_->axes[axis_X], *chart_->axes[axis_Y], chart_->axes[axis_Y]->MagnitudePx());
         // Each point made in its place as the list is filled: sizing the list first would write
         // every point twice, and a point put together first and then copied costs a stalled load
         // of what was just stored.
@@ -89,12 +137,8 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
             using pointer = const markup::Point*;
             using reference = markup::Point;
             const details::PointValue* at;
-            const details::AxisOffsets* x;
-            const details::AxisOffsets* y;
-            int32_t height;
-            markup::Point operator*() const {
-                return {static_cast<double>((*x)(at->X)), static_cast<double>(CheckedSubInline(height, (*y)(at->Y)))};
-            }
+            const PointMapper* map;
+            markup::Point operator*() const { return (*map)(*at); }
             Mapped& operator++() {
                 ++at;
                 return *this;
@@ -106,7 +150,7 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
             }
             bool operator==(const Mapped& other) const { return at == other.at; }
         };
-        const Mapped begin{values.data(), &x, &y, height}, end{values.data() + values.size(), &x, &y, height};
+        const Mapped begin{values.data(), &map}, end{values.data() + values.size(), &map};
         points.reserve(values.size());
         AdviseHugePages(points.data(), values.size() * sizeof(markup::Point));
         points.insert(points.end(), begin, end);
