@@ -374,7 +374,8 @@ TEST(SceneText, LinesAreAlignedInsideThePaddingAndDecoratedWithTheFontMetrics) {
     const Case cases[] = {{"Left", 4, 4}, {"Right", 96 - 40, 96 - 16}, {"Center", 30, 42}, {"Justify", 4, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alignment);
-        const auto block = Parse(std::string(R"(<TextBlock Padding="4,6,4,6" TextAlignment=")") + c.alignment + R"("/>)");
+        const auto block = Parse(std::string(R"(<TextBlock Padding="4,6,4,6" TextDecorations="Underline" TextAlignment=")") +
+                                 c.alignment + R"("/>)");
         LayoutNode node = Node(block, {0, 10, 100, 36});
         SetText(node, TwoLines(markup::TextDecorations_Underline));
         const Scene scene = SceneOf(node);
@@ -393,18 +394,20 @@ TEST(SceneText, LinesAreAlignedInsideThePaddingAndDecoratedWithTheFontMetrics) {
 
 TEST(SceneText, EachDecorationSitsWhereTheFontPutsIt) {
     struct Case {
+        const char* name;
         int32_t decorations;
         Rect bar;  // of the first line, baseline at 9
     };
     const Case cases[] = {
-        {markup::TextDecorations_Underline, {0, 10.5, 40, 0.75}},
-        {markup::TextDecorations_Strikethrough, {0, 6, 40, 0.5}},
-        {markup::TextDecorations_OverLine, {0, 0, 40, 0.75}},
-        {markup::TextDecorations_Baseline, {0, 8.625, 40, 0.75}},
+        {"Underline", markup::TextDecorations_Underline, {0, 10.5, 40, 0.75}},
+        {"Strikethrough", markup::TextDecorations_Strikethrough, {0, 6, 40, 0.5}},
+        {"OverLine", markup::TextDecorations_OverLine, {0, 0, 40, 0.75}},
+        {"Baseline", markup::TextDecorations_Baseline, {0, 8.625, 40, 0.75}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.decorations);
-        const auto block = Parse(R"(<TextBlock Foreground="#FF0000FF" Background="#FFFFFF00"/>)");
+        SCOPED_TRACE(c.name);
+        const auto block = Parse(std::string(R"(<TextBlock Foreground="#FF0000FF" Background="#FFFFFF00" TextDecorations=")") +
+                                 c.name + R"("/>)");
         LayoutNode node = Node(block, {0, 0, 50, 24});
         SetText(node, TwoLines(c.decorations));
         const Scene scene = SceneOf(node);

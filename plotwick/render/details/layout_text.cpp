@@ -54,7 +54,19 @@ private:
         const Rect& r = node.bounds;
         visual.content = {r.X + p.Left, r.Y + p.Top, std::max(0.0, r.Width - p.Left - p.Right),
                           std::max(0.0, r.Height - p.Top - p.Bottom)};
-        visual.alignment = alignment_;
+        switch (alignment_) {
+            case markup::TextAlignment_Right: visual.alignment = LineAlignment::Right; break;
+            case markup::TextAlignment_Center: visual.alignment = LineAlignment::Center; break;
+            default: visual.alignment = LineAlignment::Left; break;
+        }
+        switch (style_.Decorations) {
+            case markup::TextDecorations_Underline: visual.decoration = DecorationLine::Under; break;
+            case markup::TextDecorations_Strikethrough: visual.decoration = DecorationLine::Through; break;
+            case markup::TextDecorations_OverLine: visual.decoration = DecorationLine::Over; break;
+            case markup::TextDecorations_Baseline: visual.decoration = DecorationLine::Baseline; break;
+            default: visual.decoration = DecorationLine::None; break;
+        }
+        visual.decorations = visual.decoration == DecorationLine::None ? markup::TextDecorations_None : style_.Decorations;
         node.visual = std::move(visual);
     }
 

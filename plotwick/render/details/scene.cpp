@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 
-#include <plotwick/markup/enum_values.hpp>  // the values of TextAlignment and TextDecorations
 #include <plotwick/render/details/simplify.hpp>
 #include <plotwick/render/details/text_measurer.hpp>
 
@@ -97,34 +96,31 @@ private:
         const Paint& paint = *visual.foreground;
         const ShapedText& text = *visual.text;
         const Rect& box = visual.content;
-        const int32_t decorations = text.Style.Decorations;
         for (std::size_t i = 0; i < text.Lines.size(); ++i) {
             const TextLine& line = text.Lines[i];
             if (line.Text.empty()) continue;  // a caption trimmed away, or an empty paragraph
             double x = box.X;
-            if (visual.alignment == markup::TextAlignment_Right)
+            if (visual.alignment == LineAlignment::Right)
                 x += box.Width - line.Width;
-            else if (visual.alignment == markup::TextAlignment_Center)
+            else if (visual.alignment == LineAlignment::Center)
                 x += (box.Width - line.Width) / 2;
             const double top = box.Y + static_cast<double>(i) * text.LineHeight;
             const double baseline = top + text.Baseline;
-            DrawText op{visual.text, i, DevicePoint({x, baseline}), options_.scale, paint, decorations, {}};
-            switch (decorations) {
-                case markup::TextDecorations_Underline:
+            DrawText op{visual.text, i, DevicePoint({x, baseline}), options_.scale, paint, visual.decorations, {}};
+            switch (visual.decoration) {
+                case DecorationLine::Under:
                     op.decoration = {x, baseline + text.UnderlinePosition, line.Width, text.UnderlineThickness};
                     break;
-                case markup::TextDecorations_Strikethrough:
+                case DecorationLine::Through:
                     op.decoration = {x, baseline - text.StrikethroughPosition, line.Width, text.StrikethroughThickness};
                     break;
-                case markup::TextDecorations_OverLine:
+                case DecorationLine::Over:
                     op.decoration = {x, top, line.Width, text.UnderlineThickness};
                     break;
-                case markup::TextDecorations_Baseline:
+                case DecorationLine::Baseline:
                     op.decoration = {x, baseline - text.UnderlineThickness / 2, line.Width, text.UnderlineThickness};
                     break;
-                default:
-                    op.decorations = markup::TextDecorations_None;
-                    break;
+                case DecorationLine::None: break;
             }
             op.decoration = Device(op.decoration);
             if (!Finite(op.origin)) continue;
@@ -132,7 +128,7 @@ private:
                 Path outline;
                 AppendTextOutline(text, i, op.origin, op.scale, outline);
                 if (!outline.Empty()) scene_.ops.emplace_back(FillPath{std::move(outline), paint, false});
-                if (op.decorations != markup::TextDecorations_None) {
+                if (visual.decoration != DecorationLine::None) {
                     Path bar;
                     AppendRect(bar, op.decoration);
                     scene_.ops.emplace_back(FillPath{std::move(bar), paint, false});

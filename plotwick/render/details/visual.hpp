@@ -50,6 +50,12 @@ struct BorderVisual {
     std::shared_ptr<const BorderCorners> corners;  // none: square corners
 };
 
+// Where each line of a text stands across its content box (a justified text stands left).
+enum class LineAlignment : uint8_t { Left, Center, Right };
+
+// The line drawn along each line of a text: under it, through it, over it, or on its baseline.
+enum class DecorationLine : uint8_t { None, Under, Through, Over, Baseline };
+
 // A text block: its background over its box, its text shaped for its final width and placed in
 // the content box (the bounds less the padding) by its alignment.
 struct TextVisual {
@@ -57,7 +63,9 @@ struct TextVisual {
     std::optional<Paint> background;
     std::optional<Paint> foreground;  // none: the text is not drawn
     Rect content;
-    int32_t alignment = 0;  // markup::TextAlignment
+    LineAlignment alignment = LineAlignment::Left;
+    DecorationLine decoration = DecorationLine::None;
+    int32_t decorations = 0;  // the TextDecorations value drawn (none where `decoration` is), for the painters
 };
 
 // A shape (Line, Rectangle, Ellipse, Path, Polyline): its figures, filled and stroked.
