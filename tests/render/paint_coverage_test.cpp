@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>  // std::abs
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,76 @@ TEST(FarSegments, AreLeftOutWithoutChangingAPixel) {
         EXPECT_TRUE(Pixels(scene_of(*near), PaintPlainly) == whole);
         // The painter draws the shortened line as cairo does.
         EXPECT_TRUE(Pixels(scene_of(*near), [](cairo_t* cr, const Scene& s) { PaintScene(cr, s); }) == whole);
+    }
+}
+
+// What the scene drew of a long polyline when it stored the whole path first: its device points
+// (simplified or not), dropped for a point beyond any picture or for lying wholly outside the
+// picture (an empty path here), else what WithoutFarSegments leaves of it, or all of it.
+Path WholeRoute(std::span<const Point> source, Point offset, double scale, bool simplify, const Rect& picture,
+                const Rect& clip, double width) {
+    std::vector<Point> points;
+    if (simplify) {
+        points = SimplifyPolyline(source, offset, scale);
+    } else {
+        for (const Point& p : source) points.push_back({(p.X + offset.X) * scale, (p.Y + offset.Y) * scale});
+    }
+    Path whole;
+    for (const Point& p : points) whole.points.empty() ? whole.MoveTo(p) : whole.LineTo(p);
+    double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
+    for (const Point& p : points) {
+        if (!(std::abs(p.X) < (1 << 22)) || !(std::abs(p.Y) < (1 << 22))) return {};
+        min_x = std::min(min_x, p.X), max_x = std::max(max_x, p.X);
+        min_y = std::min(min_y, p.Y), max_y = std::max(max_y, p.Y);
+    }
+    const double reach = width * 5;
+    if (max_x + reach < picture.X || max_y + reach < picture.Y || min_x - reach > picture.X + picture.Width ||
+        min_y - reach > picture.Y + picture.Height)
+        return {};
+    const std::optional<Path> near = WithoutFarSegments(whole, clip, reach + 2);
+    return near ? *near : whole;
+}
+
+// The near segments of a long line found as its points are made must be what the whole path
+// left, simplified or not, for lines that run off and come back, dense ones, and ones that lie
+// wholly outside; lines the scene draws whole or drops are left to it.
+TEST(FarSegments, ANearPolylineIsWhatTheWholePathLeaves) {
+    const Rect picture{0, 0, 400, 300}, clip{40, 30, 301, 211};
+    struct Case {
+        const char* name;
+        std::function<Point(int, uint32_t)> point;  // point i of 20,000, from a random number
+        bool taken;  // whether the near route applies
+    };
+    const Case cases[] = {
+        {"a series far beyond its axis", [](int i, uint32_t r) { return Point{i * 1.7, 100 + (r % 200) * 0.25}; }, true},
+        {"dense, off and back",
+         [](int i, uint32_t r) {
+             const double x = i < 9000 ? i * 0.003 : i < 18000 ? 27 + (i - 9000) * 5.0 : 45000 - (i - 18000) * 22.0;
+             return Point{x, 150 + (r % 1000) * 0.1 - 50};
+         },
+         true},
+        {"up and down far above", [](int i, uint32_t r) { return Point{60.0 + i % 300, -5000.0 - (r % 100)}; }, true},
+        {"wholly left of the picture", [](int i, uint32_t r) { return Point{-30000.0 + i, (r % 300) * 1.0}; }, true},
+        {"beyond any picture", [](int i, uint32_t r) { return Point{i * 300.0, (r % 300) * 1.0}; }, false},
+        {"mostly inside", [](int i, uint32_t r) { return Point{50 + (i % 100) * 1.0, 25 + (r % 90) * 1.0}; }, false},
+        {"a point that is not a number",
+         [](int i, uint32_t r) { return Point{i == 7000 ? std::nan("") : i * 1.7, 100 + (r % 200) * 0.25}; }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Point> source;
+        uint32_t state = 41u;
+        for (int i = 0; i < 20000; ++i) source.push_back(c.point(i, state = state * 1664525u + 1013904223u));
+        for (const bool simplify : {false, true}) {
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(c.name) + (simplify ? ", simplified" : "") + ", scale " + std::to_string(scale));
+                const Point offset{12, 7};
+                const std::optional<Path> near = NearPolyline(source, offset, scale, simplify, picture, clip, 1.5);
+                EXPECT_EQ(near.has_value(), c.taken);
+                if (near) {
+                    EXPECT_TRUE(*near == WholeRoute(source, offset, scale, simplify, picture, clip, 1.5));
+                }
+            }
+        }
     }
 }
 

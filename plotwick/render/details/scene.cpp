@@ -152,8 +152,18 @@ private:
         const double s = options_.scale;
         const Point offset{node.bounds.X, node.bounds.Y};
         const double pixels = (node.bounds.Width + node.bounds.Height) * s;
-        std::vector<Point> points;
         const bool simplified = options_.simplify && static_cast<double>(source.size()) > 2 * pixels + 64;
+        // A long line mostly far beyond what shows (a series beyond its axes' range): its near
+        // segments, found as its points are made, without the millions beyond stored first.
+        if (options_.simplify && shape.pen && !shape.fill) {
+            const double width = shape.pen->width * s;
+            const Rect picture{0, 0, scene_.width, scene_.height};
+            if (std::optional<Path> near = NearPolyline(source, offset, s, simplified, picture, visible_.back(), width)) {
+                if (!near->Empty()) scene_.ops.emplace_back(StrokePath{std::move(*near), shape.pen->paint, width, false});
+                return;
+            }
+        }
+        std::vector<Point> points;
         if (simplified) {
             points = SimplifyPolyline(source, offset, s);
         } else {

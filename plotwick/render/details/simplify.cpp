@@ -6,7 +6,12 @@
 
 namespace plotwick::render::details {
 
-std::vector<Point> SimplifyPolyline(std::span<const Point> source, Point offset, double scale) {
+namespace {
+
+// SimplifyPolyline's points, each handed to emit(p) in order as it is kept, so that a caller may
+// use them without storing them all.
+template <typename Emit>
+void Simplify(std::span<const Point> source, Point offset, double scale, Emit&& emit) {
     // Closer than this to the last kept point, a point moves no edge by a visible amount.
     constexpr double kTolerance = 0.1;
     // Anti-aliasing shows where in a pixel the many strokes of a dense column lie: columns of an
@@ -16,16 +21,16 @@ std::vector<Point> SimplifyPolyline(std::span<const Point> source, Point offset,
     const auto at = [&](std::size_t i) {
         return Point{(source[i].X + offset.X) * scale, (source[i].Y + offset.Y) * scale};
     };
-    std::vector<Point> out;
-    if (n == 0) return out;
-    out.reserve(std::min<std::size_t>(n, 4096));
-    out.push_back(at(0));
+    if (n == 0) return;
+    Point last = at(0);  // the last point kept
+    emit(last);
     // exact: kept unless it is the last point kept, as a point that sets a direction is.
     const auto keep = [&](std::size_t i, const Point& p, bool exact = false) {
-        const Point& last = out.back();
         if (i + 1 == n || std::abs(p.X - last.X) > (exact ? 0 : kTolerance) ||
-            std::abs(p.Y - last.Y) > (exact ? 0 : kTolerance))
-            out.push_back(p);
+            std::abs(p.Y - last.Y) > (exact ? 0 : kTolerance)) {
+            last = p;
+            emit(p);
+        }
     };
     std::size_t i = 1;
     while (i < n) {
@@ -61,6 +66,14 @@ std::vector<Point> SimplifyPolyline(std::span<const Point> source, Point offset,
         }
         i = j;
     }
+}
+
+}  // namespace
+
+std::vector<Point> SimplifyPolyline(std::span<const Point> source, Point offset, double scale) {
+    std::vector<Point> out;
+    out.reserve(std::min<std::size_t>(source.size(), 4096));
+    Simplify(source, offset, scale, [&](const Point& p) { out.push_back(p); });
     return out;
 }
 
@@ -91,6 +104,68 @@ std::optional<Path> WithoutFarSegments(const Path& path, const Rect& clip, doubl
         near.LineTo(path.points[i]);
         open = true;
     }
+    return near;
+}
+
+std::optional<Path> NearPolyline(std::span<const Point> source, Point offset, double scale, bool simplify,
+                                 const Rect& picture, const Rect& clip, double width) {
+    constexpr std::size_t kWorthACopy = 1024;  // points, as WithoutFarSegments has it
+    constexpr double kFar = 1 << 22;           // beyond any picture: the scene draws no such path
+    if (source.size() < kWorthACopy) return std::nullopt;
+    const double reach = width * 5 + 2;  // the longest mitre, and 2 pixels of anti-aliasing
+    const double x1 = clip.X - reach, y1 = clip.Y - reach;
+    const double x2 = clip.X + clip.Width + reach, y2 = clip.Y + clip.Height + reach;
+    const auto beyond = [&](const Point& p) { return p.X < x1 || p.X > x2 || p.Y < y1 || p.Y > y2; };
+    const auto far = [&](const Point& a, const Point& b) {
+        return (a.X < x1 && b.X < x1) || (a.X > x2 && b.X > x2) || (a.Y < y1 && b.Y < y1) || (a.Y > y2 && b.Y > y2);
+    };
+    // A look at 1024 of the points first: a line that lies mostly where it shows is drawn whole,
+    // and is not worth a pass that would only count its segments.
+    const std::size_t stride = source.size() / kWorthACopy;
+    std::size_t beyond_seen = 0;
+    for (std::size_t i = 0; i < source.size(); i += stride)
+        beyond_seen += beyond({(source[i].X + offset.X) * scale, (source[i].Y + offset.Y) * scale});
+    if (beyond_seen * 2 < kWorthACopy) return std::nullopt;
+
+    // The points as the whole path would have them, one after the other.
+    const auto each_point = [&](auto&& use) {
+        if (simplify) {
+            Simplify(source, offset, scale, use);
+        } else {
+            for (const Point& p : source) use(Point{(p.X + offset.X) * scale, (p.Y + offset.Y) * scale});
+        }
+    };
+    // The near segments, and what the whole path would meet in the scene: a point beyond any
+    // picture drops it, as one wholly outside the picture is; and where more than half its
+    // segments are near, it is drawn whole, as WithoutFarSegments would leave it.
+    Path near;
+    std::size_t points = 0, kept = 0;
+    bool drawable = true;
+    bool open = false;  // whether near's last point is the start of the next segment
+    double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
+    Point previous{};
+    each_point([&](const Point& p) {
+        if (!(std::abs(p.X) < kFar) || !(std::abs(p.Y) < kFar)) drawable = false;
+        min_x = std::min(min_x, p.X), max_x = std::max(max_x, p.X);
+        min_y = std::min(min_y, p.Y), max_y = std::max(max_y, p.Y);
+        if (points > 0) {
+            if (far(previous, p)) {
+                open = false;
+            } else {
+                if (!open) near.MoveTo(previous);
+                near.LineTo(p);
+                open = true;
+                ++kept;
+            }
+        }
+        previous = p;
+        ++points;
+    });
+    if (!drawable || points < kWorthACopy || kept * 2 > points) return std::nullopt;
+    const double stroke = width * 5;
+    if (max_x + stroke < picture.X || max_y + stroke < picture.Y || min_x - stroke > picture.X + picture.Width ||
+        min_y - stroke > picture.Y + picture.Height)
+        return Path{};
     return near;
 }
 

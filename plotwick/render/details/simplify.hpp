@@ -27,4 +27,13 @@ std::vector<Point> SimplifyPolyline(std::span<const Point> points, Point offset 
 // then it is not worth a copy.
 std::optional<Path> WithoutFarSegments(const Path& path, const Rect& clip, double reach);
 
+// The scene's stroke of a long polyline of which most lies far beyond `clip`, made without the
+// whole line in memory: what WithoutFarSegments leaves of the path of its device points, (p +
+// offset) * scale, simplified as SimplifyPolyline simplifies them when `simplify`, stroked `width`
+// wide; an empty path where the scene would draw nothing of it (it lies wholly outside `picture`).
+// nullopt where the line is drawn whole (it is short, or mostly near) or dropped for a point
+// beyond any picture: the scene makes the whole path then, and comes to the same.
+std::optional<Path> NearPolyline(std::span<const Point> source, Point offset, double scale, bool simplify,
+                                 const Rect& picture, const Rect& clip, double width);
+
 }  // namespace plotwick::render::details
