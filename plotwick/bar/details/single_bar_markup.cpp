@@ -10,6 +10,7 @@
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
+#include <plotwick/core/details/chart_frame.hpp>
 #include <plotwick/core/markup_host.hpp>
 #include <plotwick/core/number_format.hpp>
 #include <plotwick/markup/enum_values.hpp>
@@ -59,46 +60,11 @@ int32_t SingleBarMarkup::ValueToPixel(double value) const {
 ElementPtr SingleBarMarkup::ChartMarkup() const {
     auto& context = GetMarkupContext();
 
-    const auto page = chart_.page;
-    auto outer = context.Create("Border");
-    outer->Set("Background", page->PageBackcolor()->MarkupColorBrush());
-
-    auto frame = context.Create("Border");
-    frame->Set("Margin", CreateThickness(page->ChartMarginLeftPx(), page->ChartMarginTopPx(),
-                                         page->ChartMarginRightPx(), page->ChartMarginBottomPx()));
-    frame->Set("Padding", CreateThickness(page->ChartPaddingLeftPx(), page->ChartPaddingTopPx(),
-                                          page->ChartPaddingRightPx(), page->ChartPaddingBottomPx()));
-    const int32_t roundness = page->ChartBorderRoundnessPx();
-    frame->Set("CornerRadius", CreateThickness(roundness, roundness, roundness, roundness));
-    frame->Set("BorderBrush", page->ChartBorderColor()->MarkupColorBrush());
-    const int32_t frame_border = page->ChartBorderPx();
-    frame->Set("BorderThickness", CreateThickness(frame_border, frame_border, frame_border, frame_border));
-    frame->Set("Background", page->ChartBackcolor()->MarkupColorBrush());
-    frame->Set("VerticalAlignment", markup::VerticalAlignment_Center);
+    const ChartFrame frame = CreateChartFrame(*chart_.page, {.centred_horizontally = false});
 
     auto stack = context.Create("StackPanel");
     stack->Set("Orientation", markup::Orientation_Vertical);
-
-    const auto title = chart_.title;
-    auto title_box = context.Create("Border");
-    title_box->Set("Background", title->Backcolor()->MarkupColorBrush());
-    title_box->Set("BorderBrush", title->BorderColor()->MarkupColorBrush());
-    const int32_t title_border = title->BorderPx();
-    title_box->Set("BorderThickness", CreateThickness(title_border, title_border, title_border, title_border));
-    const auto title_margin =
-        CreateThickness(title->MarginLeftPx(), title->MarginTopPx(), title->MarginRightPx(), title->MarginBottomPx());
-    title_box->Set("Margin", title_margin);
-
-    auto title_text = context.Create("TextBlock");
-    title_text->Set("Text", title->Caption());
-    ApplyFont(*title_text, title->Font());
-    title_text->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
-    title_text->Set("VerticalAlignment", markup::VerticalAlignment_Center);
-    title_text->Set("Margin", title_margin);
-    title_text->Set("Padding", CreateThickness(title->PaddingLeftPx(), title->PaddingTopPx(), title->PaddingRightPx(),
-                                               title->PaddingBottomPx()));
-    title_box->Set("Child", title_text);
-    stack->Children().Add(title_box);
+    stack->Children().Add(CreateTitleBox(*chart_.title, {.text_margin = true}));
 
     // Column 0 takes the width of the value axis, column 1 the rest; row 0 is the plot, one pixel
     // taller than the axis so that the bottom grid line fits, row 1 the bar captions.
@@ -131,9 +97,8 @@ ElementPtr SingleBarMarkup::ChartMarkup() const {
     value_axis->Set("Grid.RowSpan", 2);
     chart_grid->Collection("Children").Add(std::move(value_axis));
 
-    frame->Set("Child", stack);
-    outer->Set("Child", frame);
-    return outer;
+    frame.frame->Set("Child", stack);
+    return frame.page;
 }
 
 // A Grid of one row per step, caption in column 0 and tick in column 1, lifted by half a row so

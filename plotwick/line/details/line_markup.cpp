@@ -1,6 +1,7 @@
 // The line chart's tree: page, frame, title and the layout grid, and the legend.
 
 #include <plotwick/core/apply_font.hpp>
+#include <plotwick/core/details/chart_frame.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
 #include <plotwick/line/details/line_markup.hpp>
 #include <plotwick/markup/enum_values.hpp>
@@ -14,44 +15,11 @@ using markup::GetMarkupContext;
 ElementPtr LineMarkup::ChartMarkup() {
     markup::MarkupContext& context = GetMarkupContext();
 
-    const CPage& page = *chart_->page;
-    const ElementPtr outer = context.Create("Border");
-    outer->Set("Background", page.PageBackcolor()->MarkupColorBrush());
-
-    const ElementPtr frame = context.Create("Border");
-    frame->Set("Margin", context.CreateThickness(page.ChartMarginLeftPx(), page.ChartMarginTopPx(),
-                                                 page.ChartMarginRightPx(), page.ChartMarginBottomPx()));
-    frame->Set("Padding", context.CreateThickness(page.ChartPaddingLeftPx(), page.ChartPaddingTopPx(),
-                                                  page.ChartPaddingRightPx(), page.ChartPaddingBottomPx()));
-    const int32_t roundness = page.ChartBorderRoundnessPx();
-    frame->Set("CornerRadius", context.CreateThickness(roundness, roundness, roundness, roundness));
-    frame->Set("BorderBrush", page.ChartBorderColor()->MarkupColorBrush());
-    const int32_t border = page.ChartBorderPx();
-    frame->Set("BorderThickness", context.CreateThickness(border, border, border, border));
-    frame->Set("Background", page.ChartBackcolor()->MarkupColorBrush());
-    frame->Set("VerticalAlignment", markup::VerticalAlignment_Center);
-    frame->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
+    const ChartFrame frame = CreateChartFrame(*chart_->page, {});
 
     const ElementPtr column = context.Create("StackPanel");
     column->Set("Orientation", markup::Orientation_Vertical);
-
-    const CTitle& title = *chart_->title;
-    const ElementPtr title_box = context.Create("Border");
-    title_box->Set("Background", title.Backcolor()->MarkupColorBrush());
-    title_box->Set("BorderBrush", title.BorderColor()->MarkupColorBrush());
-    const int32_t title_border = title.BorderPx();
-    title_box->Set("BorderThickness", context.CreateThickness(title_border, title_border, title_border, title_border));
-    title_box->Set("Margin", context.CreateThickness(title.MarginLeftPx(), title.MarginTopPx(), title.MarginRightPx(),
-                                                     title.MarginBottomPx()));
-    const ElementPtr title_text = context.Create("TextBlock");
-    title_text->Set("Text", title.Caption());
-    ApplyFont(*title_text, title.Font());
-    title_text->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
-    title_text->Set("VerticalAlignment", markup::VerticalAlignment_Center);
-    title_text->Set("Padding", context.CreateThickness(title.PaddingLeftPx(), title.PaddingTopPx(),
-                                                       title.PaddingRightPx(), title.PaddingBottomPx()));
-    title_box->Set("Child", title_text);
-    column->Children().Add(title_box);
+    column->Children().Add(CreateTitleBox(*chart_->title, {}));
 
     const ElementPtr layout = context.Create("Grid");
     layout->ColumnDefinitions().Add(context.Create("ColumnDefinition"));
@@ -92,9 +60,8 @@ ElementPtr LineMarkup::ChartMarkup() {
     borders->Set("Grid.Row", 0);
     layout->Children().Add(borders);
 
-    frame->Set("Child", column);
-    outer->Set("Child", frame);
-    return outer;
+    frame.frame->Set("Child", column);
+    return frame.page;
 }
 
 ElementPtr LineMarkup::CreateLegend() const {

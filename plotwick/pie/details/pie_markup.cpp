@@ -5,6 +5,7 @@
 #include <plotwick/core/apply_font.hpp>
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
+#include <plotwick/core/details/chart_frame.hpp>
 #include <plotwick/core/markup_host.hpp>
 #include <plotwick/core/number_format.hpp>
 #include <plotwick/core/runtime_error.hpp>
@@ -38,19 +39,8 @@ ElementPtr PieMarkup::ChartMarkup() {
     markup::MarkupContext& context = GetMarkupContext();
     const PieChartState& chart = chart_;
 
-    auto page = context.Create("Border");
-    page->Set("Background", chart.page->PageBackcolor()->MarkupColorBrush());
-
     // The pie chart leaves out the page's chart margins.
-    auto frame = context.Create("Border");
-    frame->Set("Padding", CreateThickness(chart.page->ChartPaddingLeftPx(), chart.page->ChartPaddingTopPx(),
-                                          chart.page->ChartPaddingRightPx(), chart.page->ChartPaddingBottomPx()));
-    frame->Set("CornerRadius", Uniform(chart.page->ChartBorderRoundnessPx()));
-    frame->Set("VerticalAlignment", markup::VerticalAlignment_Center);
-    frame->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
-    frame->Set("BorderBrush", chart.page->ChartBorderColor()->MarkupColorBrush());
-    frame->Set("BorderThickness", Uniform(chart.page->ChartBorderPx()));
-    frame->Set("Background", chart.page->ChartBackcolor()->MarkupColorBrush());
+    const ChartFrame frame = CreateChartFrame(*chart.page, {.margin = false, .alignment_first = true});
 
     auto stack = context.Create("StackPanel");
     stack->Set("Orientation", markup::Orientation_Vertical);
@@ -98,9 +88,8 @@ ElementPtr PieMarkup::ChartMarkup() {
     canvas->Set("Grid.Row", 0);
     grid->Children().Add(canvas);
 
-    frame->Set("Child", stack);
-    page->Set("Child", frame);
-    return page;
+    frame.frame->Set("Child", stack);
+    return frame.page;
 }
 
 int32_t PieMarkup::RadiusPx() const {
@@ -131,32 +120,8 @@ ElementPtr PieMarkup::CreateSlice(int32_t position) {
 }
 
 ElementPtr PieMarkup::CreateTitle() const {
-    markup::MarkupContext& context = GetMarkupContext();
-    const CTitle& title = *chart_.title;
-    const auto margin = [&] {
-        return CreateThickness(title.MarginLeftPx(), title.MarginTopPx(), title.MarginRightPx(),
-                               title.MarginBottomPx());
-    };
-
-    auto box = context.Create("Border");
-    box->Set("Background", title.Backcolor()->MarkupColorBrush());
-    box->Set("BorderBrush", title.BorderColor()->MarkupColorBrush());
-    box->Set("BorderThickness", Uniform(title.BorderPx()));
-    box->Set("Margin", margin());
-
     // The margins apply again between the box and its text.
-    auto text = context.Create("TextBlock");
-    text->Set("Text", title.Caption());
-    text->Set("Foreground", CreateSolidColorBrush(title.FontColor(), 0));
-    ApplyFont(*text, title.Font());
-    text->Set("HorizontalAlignment", markup::HorizontalAlignment_Center);
-    text->Set("VerticalAlignment", markup::VerticalAlignment_Center);
-    text->Set("Margin", margin());
-    text->Set("Padding", CreateThickness(title.PaddingLeftPx(), title.PaddingTopPx(), title.PaddingRightPx(),
-                                         title.PaddingBottomPx()));
-
-    box->Set("Child", text);
-    return box;
+    return CreateTitleBox(*chart_.title, {.foreground = true, .text_margin = true});
 }
 
 ElementPtr PieMarkup::CreateLegend() {
