@@ -4,9 +4,12 @@
 
 #include <stdlib.h>  // mkdtemp
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +97,52 @@ TEST_F(FontAnswersFile, AChangedOrCreatedInputMakesTheFileStale) {
         EXPECT_FALSE(later.Loaded());
         EXPECT_FALSE(later.Find("Arial").has_value());
     }
+}
+
+// A reader that learns an answer writes back the ones it read and never asked for, whole; a file
+// whose checksum holds but one of whose answers is not as written is ignored as a whole.
+TEST_F(FontAnswersFile, WhatWasReadIsWrittenBackWholeAndABadAnswerSpoilsTheFile) {
+    const std::string families[] = {"Alpha", "Beta", "Gamma"};
+    {
+        FontAnswers answers(File().string());
+        for (const std::string& family : families) answers.Remember(family, Answer(family), Inputs());
+        answers.Flush();
+    }
+    {
+        FontAnswers reader(File().string());
+        reader.Remember("Delta", Answer("Delta"), Inputs());
+        reader.Flush();
+    }
+    {
+        FontAnswers later(File().string());
+        for (const std::string& family : {families[0], families[1], families[2], std::string("Delta")}) {
+            SCOPED_TRACE(family);
+            const auto found = later.Find(family);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(*found, Answer(family));
+        }
+    }
+
+    // Beta's face index made a word, and the checksum made to match again.
+    std::string text;
+    {
+        std::ifstream in(File(), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t beta = text.find("answer\tBeta\t");
+    ASSERT_NE(beta, std::string::npos);
+    const std::size_t index = text.find("\t3\t", beta);
+    ASSERT_NE(index, std::string::npos);
+    text.replace(index, 3, "\tx\t");
+    text.resize(text.rfind('\n', text.size() - 2) + 1);
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a, the file's checksum
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char sum[32];
+    std::snprintf(sum, sizeof sum, "sum %016llx\n", static_cast<unsigned long long>(hash));
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << text << sum;
+    FontAnswers spoilt(File().string());
+    EXPECT_FALSE(spoilt.Loaded());
+    EXPECT_FALSE(spoilt.Find("Alpha").has_value());
 }
 
 // A tree of ever new families must not rewrite the file for each: past the first few, answers

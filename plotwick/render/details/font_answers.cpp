@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>   // std::snprintf, std::rename
 #include <cstdlib>  // std::getenv, mkstemp
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -70,6 +72,46 @@ std::vector<std::string_view> Fields(std::string_view line) {
         if (tab == std::string_view::npos) return out;
         start = tab + 1;
     }
+}
+
+// Whether Unescaped takes the text.
+bool ValidEscapes(std::string_view text) {
+    for (std::size_t escape = text.find('\\'); escape != std::string_view::npos; escape = text.find('\\', escape + 4)) {
+        if (escape + 4 > text.size() || text[escape + 1] != 'x') return false;
+        for (std::size_t k = escape + 2; k < escape + 4; ++k)
+            if (!((text[k] >= '0' && text[k] <= '9') || (text[k] >= 'a' && text[k] <= 'f'))) return false;
+    }
+    return true;
+}
+
+// An answer's fields after its key (fields: the line's eight), or nothing where one is not as
+// written.
+std::optional<FontAnswer> ParsedAnswer(const std::vector<std::string_view>& fields) {
+    std::optional<std::string> text[5];
+    for (int i = 0; i < 5; ++i)
+        if (!(text[i] = Unescaped(fields[static_cast<std::size_t>(i) + 2]))) return std::nullopt;
+    FontAnswer answer;
+    answer.family = std::move(*text[0]);
+    answer.pattern = std::move(*text[1]);
+    answer.file = std::move(*text[2]);
+    answer.features = std::move(*text[4]);
+    const std::string& index = *text[3];
+    if (index.empty() || index.size() > 9 || index.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    answer.index = static_cast<uint32_t>(std::stoul(index));
+    if (fields[7] != "0" && fields[7] != "1") return std::nullopt;
+    answer.direct = fields[7] == "1";
+    return answer;
+}
+
+// Whether ParsedAnswer takes the fields, without making their texts.
+bool ValidAnswer(const std::vector<std::string_view>& fields) {
+    for (std::size_t i = 2; i <= 6; ++i)
+        if (i != 5 && !ValidEscapes(fields[i])) return false;
+    const std::optional<std::string> index = Unescaped(fields[5]);
+    if (!index || index->empty() || index->size() > 9 || index->find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return fields[7] == "0" || fields[7] == "1";
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
@@ -167,10 +209,11 @@ FontAnswers& FontAnswers::Process() {
     return answers;
 }
 
-std::optional<FontAnswers::Contents> FontAnswers::Read(const std::string& path) {
+std::optional<FontAnswers::Contents> FontAnswers::Read(const std::string& path, bool lazily) {
     if (path.empty()) return std::nullopt;
-    const std::optional<std::string> file = ReadSmallFile(path, kMaxFileBytes);
-    if (!file || file->compare(0, kMagic.size(), kMagic) != 0) return std::nullopt;
+    std::optional<std::string> read = ReadSmallFile(path, kMaxFileBytes);
+    if (!read || read->compare(0, kMagic.size(), kMagic) != 0) return std::nullopt;
+    const auto file = std::make_shared<const std::string>(std::move(*read));
     // The last line holds the checksum of everything before it: a truncated or damaged file
     // fails it.
     const std::string_view bytes(*file);
@@ -197,33 +240,40 @@ std::optional<FontAnswers::Contents> FontAnswers::Read(const std::string& path) 
             if (!stamp || !input || FileStamp(*input) != *stamp) return std::nullopt;
             contents.inputs.push_back(*input);
         } else if (fields[0] == "answer" && fields.size() == 8) {
-            std::optional<std::string> text[6];
-            for (int i = 0; i < 6; ++i)
-                if (!(text[i] = Unescaped(fields[i == 0 ? 1 : i + 1]))) return std::nullopt;
-            FontAnswer answer;
-            answer.family = std::move(*text[1]);
-            answer.pattern = std::move(*text[2]);
-            answer.file = std::move(*text[3]);
-            answer.features = std::move(*text[5]);
-            const std::string& index = *text[4];
-            if (index.empty() || index.size() > 9 || index.find_first_not_of("0123456789") != std::string::npos)
-                return std::nullopt;
-            answer.index = static_cast<uint32_t>(std::stoul(index));
-            if (fields[7] != "0" && fields[7] != "1") return std::nullopt;
-            answer.direct = fields[7] == "1";
-            contents.answers.emplace_back(std::move(*text[0]), std::move(answer));
+            std::optional<std::string> key = Unescaped(fields[1]);
+            if (!key) return std::nullopt;
+            if (lazily) {
+                if (!ValidAnswer(fields)) return std::nullopt;
+                contents.unparsed.resize(contents.answers.size());
+                contents.unparsed.push_back(line);
+                contents.answers.emplace_back(std::move(*key), FontAnswer{});
+            } else {
+                std::optional<FontAnswer> answer = ParsedAnswer(fields);
+                if (!answer) return std::nullopt;
+                contents.answers.emplace_back(std::move(*key), std::move(*answer));
+            }
         } else {
             return std::nullopt;
         }
     }
     if (!environment_holds || contents.inputs.empty()) return std::nullopt;
+    if (!contents.unparsed.empty()) contents.file = file;
     return contents;
+}
+
+void FontAnswers::ParseAll() {
+    for (std::size_t i = 0; i < contents_.unparsed.size(); ++i)
+        if (!contents_.unparsed[i].empty())
+            if (std::optional<FontAnswer> answer = ParsedAnswer(Fields(contents_.unparsed[i])))
+                contents_.answers[i].second = std::move(*answer);
+    contents_.unparsed.clear();
+    contents_.file.reset();
 }
 
 void FontAnswers::LoadOnce() {
     if (tried_) return;
     tried_ = true;
-    if (auto contents = Read(path_)) {
+    if (auto contents = Read(path_, true)) {
         contents_ = std::move(*contents);
         loaded_ = true;
         for (std::size_t i = 0; i < contents_.answers.size(); ++i) by_key_[contents_.answers[i].first] = i;
@@ -236,7 +286,14 @@ std::optional<FontAnswer> FontAnswers::Find(std::string_view key) {
     if (!loaded_) return std::nullopt;
     const auto found = by_key_.find(key);
     if (found == by_key_.end()) return std::nullopt;
-    return contents_.answers[found->second].second;
+    const std::size_t i = found->second;
+    if (i < contents_.unparsed.size() && !contents_.unparsed[i].empty()) {
+        // Checked when read, so that it parses.
+        if (std::optional<FontAnswer> answer = ParsedAnswer(Fields(contents_.unparsed[i])))
+            contents_.answers[i].second = std::move(*answer);
+        contents_.unparsed[i] = {};
+    }
+    return contents_.answers[i].second;
 }
 
 bool FontAnswers::Loaded() {
@@ -248,10 +305,11 @@ bool FontAnswers::Loaded() {
 void FontAnswers::Remember(const std::string& key, const FontAnswer& answer, const std::vector<std::string>& inputs) {
     std::lock_guard lock(mutex_);
     LoadOnce();
+    ParseAll();
     if (path_.empty() || inputs.empty()) return;
     // Answers under other inputs came from another configuration.
     if (!loaded_ || contents_.inputs != inputs) {
-        contents_ = Contents{inputs, {}};
+        contents_ = Contents{inputs, {}, nullptr, {}};
         by_key_.clear();
         loaded_ = true;
     }

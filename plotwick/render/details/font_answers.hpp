@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,8 +65,16 @@ private:
     struct Contents {
         std::vector<std::string> inputs;
         std::vector<std::pair<std::string, FontAnswer>> answers;  // oldest first
+        // Read for looking up: the file, and each answer's line in it until the answer is asked
+        // for (then empty, the answer filled in). A run asks for a few of up to 512 answers.
+        std::shared_ptr<const std::string> file;
+        std::vector<std::string_view> unparsed;
     };
-    static std::optional<Contents> Read(const std::string& path);
+    // The file's contents when it is whole and its stamps hold; with `lazily`, the answers'
+    // texts are checked but left in `unparsed`.
+    static std::optional<Contents> Read(const std::string& path, bool lazily = false);
+    // Fills in every answer read lazily.
+    void ParseAll();
     void LoadOnce();
     void KeepNewest();
     void WriteLocked();
