@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>  // std::endian
 #include <csetjmp>  // setjmp, for libpng's errors
 #include <exception>
 #include <thread>
@@ -29,6 +30,14 @@ void Unpremultiply(const unsigned char* in, int width, unsigned char* out) {
         uint32_t pixel;
         std::memcpy(&pixel, in, 4);
         const uint32_t a = pixel >> 24;
+        if (a == 255 && std::endian::native == std::endian::little) {
+            // Opaque, as most of a chart is: the bytes B G R A of the word in memory become
+            // R G B A, a byte swap (A R G B) turned by a byte.
+            const uint32_t swapped = __builtin_bswap32(pixel);
+            const uint32_t rgba = (swapped >> 8) | (swapped << 24);
+            std::memcpy(out, &rgba, 4);
+            continue;
+        }
         if (a == 0) {
             std::memset(out, 0, 4);
             continue;
