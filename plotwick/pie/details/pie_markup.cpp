@@ -1,5 +1,8 @@
 #include <plotwick/pie/details/pie_markup.hpp>
 
+#include <charconv>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include <plotwick/core/apply_font.hpp>
@@ -10,6 +13,8 @@
 #include <plotwick/core/number_format.hpp>
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/markup/geometry.hpp>
+#include <plotwick/markup/markup_error.hpp>
 #include <plotwick/pie/details/display_slices.hpp>
 #include <plotwick/pie/details/slice_path.hpp>
 
@@ -96,7 +101,7 @@ int32_t PieMarkup::RadiusPx() const {
     return chart_.diameter_px / 2;
 }
 
-std::string PieMarkup::SliceXaml(int32_t position) {
+SliceFigure PieMarkup::Figure(int32_t position) {
     const auto& display = Display();
     if (position < 1 || position > static_cast<int32_t>(display.size())) Raise(RuntimeError::SubscriptOutOfRange);
     const CSlice& slice = *display[static_cast<size_t>(position - 1)];
@@ -107,16 +112,56 @@ std::string PieMarkup::SliceXaml(int32_t position) {
     figure.start_degrees = StartDegrees(position);
     figure.segments = SegmentsOf(slice.Degrees());
     // A full pie leaves the edge at angle 0 to the closing edge of the last slice.
-    if (position != 1 || slices.TotalDegrees() < 360)
-        figure.outline = SliceOutline(slices.Borders()->Color()->MarkupColorString(), slices.Borders()->WidthPx());
+    if (position != 1 || slices.TotalDegrees() < 360) {
+        figure.outline_color = slices.Borders()->Color()->MarkupColorString();
+        figure.outline_px = slices.Borders()->WidthPx();
+        figure.outline = SliceOutline(figure.outline_color, figure.outline_px);
+    }
     figure.fill_color = slice.FillColor()->MarkupColorString();
     figure.diameter_px = chart_.diameter_px;
     figure.closed = position == static_cast<int32_t>(display.size());
-    return details::SliceXaml(figure);
+    return figure;
 }
 
+std::string PieMarkup::SliceXaml(int32_t position) {
+    return details::SliceXaml(Figure(position));
+}
+
+namespace {
+
+// A brush of a colour as SliceXaml writes it (#AARRGGBB), as the kit's parser makes it.
+ElementPtr SliceBrush(const std::string& color) {
+    uint32_t written = 0;
+    std::from_chars(color.data() + 1, color.data() + color.size(), written, 16);
+    const uint32_t a = written >> 24, r = (written >> 16) & 0xFF, g = (written >> 8) & 0xFF, b = written & 0xFF;
+    ElementPtr brush = GetMarkupContext().Create("SolidColorBrush");
+    brush->Set("Color", static_cast<int32_t>((a << 24) | (b << 16) | (g << 8) | r));
+    return brush;
+}
+
+}  // namespace
+
 ElementPtr PieMarkup::CreateSlice(int32_t position) {
-    return GetMarkupContext().Parse(SliceXaml(position));
+    // The element that the slice's fragment describes, made as the kit's parser would make it
+    // from the fragment, member by member in the fragment's order, without writing the fragment
+    // and parsing it back (a fifth of a 1000-slice pie's time went to that).
+    const SliceFigure figure = Figure(position);
+    std::shared_ptr<const markup::PathGeometry> data;
+    try {
+        data = std::make_shared<const markup::PathGeometry>(markup::ParsePathData(SlicePathData(figure)));
+    } catch (const markup::ParseError&) {
+        // Coordinates the parser refuses: let it say so, where in the fragment.
+        return GetMarkupContext().Parse(details::SliceXaml(figure));
+    }
+    ElementPtr path = GetMarkupContext().Create("Path");
+    path->Set("Name", "Slice" + std::to_string(position));
+    if (!figure.outline.empty()) {
+        path->Set("Stroke", SliceBrush(figure.outline_color));
+        path->Set("StrokeThickness", static_cast<double>(figure.outline_px));
+    }
+    path->Set("Fill", SliceBrush(figure.fill_color));
+    path->Set("Data", std::move(data));
+    return path;
 }
 
 ElementPtr PieMarkup::CreateTitle() const {

@@ -8,6 +8,7 @@
 
 #include <plotwick/markup/element.hpp>
 #include <plotwick/pie/details/pie_chart_state.hpp>
+#include <plotwick/pie/details/slice_path.hpp>
 #include <plotwick/pie/slice.hpp>
 
 namespace plotwick::details {
@@ -36,6 +37,8 @@ public:
     std::vector<markup::ElementPtr> CreateDoughnutHole() const;
 
 private:
+    // What the fragment of the slice at that display position says; error 9 outside the list.
+    SliceFigure Figure(int32_t p_DisplayPosition);
     // The display list, made the first time this build asks for it.
     const std::vector<std::shared_ptr<CSlice>>& Display();
     // The arcs before that display position summed in single precision.

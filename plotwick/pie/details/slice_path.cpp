@@ -62,22 +62,16 @@ void AppendFixed5(std::string& out, float value) {
     out.append(digits, sizeof digits);
 }
 
-std::string SliceXaml(const SliceFigure& figure) {
+std::string SlicePathData(const SliceFigure& figure) {
     const int32_t radius = figure.diameter_px / 2;
     const SliceSegments& segments = figure.segments;
 
-    std::string xaml;
-    xaml.reserve(96 + figure.outline.size() + static_cast<size_t>(segments.count > 0 ? segments.count : 0) * 48);
-    xaml += "<Path Name='Slice";
-    AppendInteger(xaml, figure.position);
-    xaml += "' ";
-    xaml += figure.outline;
-    xaml += " Fill='";
-    xaml += figure.fill_color;
-    xaml += "' Data='M ";
-    AppendInteger(xaml, radius);
-    xaml += ',';
-    AppendInteger(xaml, radius);
+    std::string data;
+    data.reserve(16 + static_cast<size_t>(segments.count > 0 ? segments.count : 0) * 48);
+    data += "M ";
+    AppendInteger(data, radius);
+    data += ',';
+    AppendInteger(data, radius);
 
     float end = figure.start_degrees;
     for (int32_t j = 0; j < segments.count; ++j) {
@@ -87,17 +81,32 @@ std::string SliceXaml(const SliceFigure& figure) {
         const SlicePoint end_corner = PolarPoint(end, figure.diameter_px);
         // Corners are computed around the origin and moved to the centre.
         const auto centred = [radius](float coordinate) { return ToSingle(static_cast<double>(coordinate) + radius); };
-        xaml += " L ";
-        AppendInteger(xaml, RoundToInt32(centred(start_corner.x)));
-        xaml += ',';
-        AppendInteger(xaml, RoundToInt32(centred(start_corner.y)));
-        xaml += " L ";
-        AppendFixed5(xaml, centred(end_corner.x));
-        xaml += ',';
-        AppendFixed5(xaml, centred(end_corner.y));
-        xaml += ' ';
+        data += " L ";
+        AppendInteger(data, RoundToInt32(centred(start_corner.x)));
+        data += ',';
+        AppendInteger(data, RoundToInt32(centred(start_corner.y)));
+        data += " L ";
+        AppendFixed5(data, centred(end_corner.x));
+        data += ',';
+        AppendFixed5(data, centred(end_corner.y));
+        data += ' ';
     }
-    if (figure.closed) xaml += 'Z';
+    if (figure.closed) data += 'Z';
+    return data;
+}
+
+std::string SliceXaml(const SliceFigure& figure) {
+    const std::string data = SlicePathData(figure);
+    std::string xaml;
+    xaml.reserve(64 + figure.outline.size() + figure.fill_color.size() + data.size());
+    xaml += "<Path Name='Slice";
+    AppendInteger(xaml, figure.position);
+    xaml += "' ";
+    xaml += figure.outline;
+    xaml += " Fill='";
+    xaml += figure.fill_color;
+    xaml += "' Data='";
+    xaml += data;
     xaml += "' />\r\n";
     return xaml;
 }

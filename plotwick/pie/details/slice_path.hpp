@@ -33,6 +33,8 @@ struct SliceFigure {
     SliceSegments segments;   // from SegmentsOf of its arc
     int32_t diameter_px = 0;
     std::string outline;     // the Stroke and StrokeThickness attributes, or empty
+    std::string outline_color;  // the outline's parts: #AARRGGBB, and its width
+    int32_t outline_px = 0;
     std::string fill_color;  // #AARRGGBB
     bool closed = false;     // the last displayed slice closes back to the centre
 };
@@ -43,6 +45,8 @@ std::string SliceOutline(const std::string& color, int32_t width_px);
 // The Path fragment, ending in a carriage return and a line feed. The centre and the start
 // corners are whole pixels, the end corners carry five decimals.
 std::string SliceXaml(const SliceFigure& figure);
+// The fragment's Data: "M" from the centre, "L" to each corner, "Z" when closed.
+std::string SlicePathData(const SliceFigure& figure);
 
 // "0.00000": five decimals rounded half away from zero, a point whatever the locale, and no
 // minus sign on a value that rounds to zero.
