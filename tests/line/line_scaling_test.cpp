@@ -111,9 +111,9 @@ TEST(LineScaling, UnmappableValuesEndTheBuildWithItsErrorAndNoEvents) {
     }
 }
 
-// A long series is mapped two coordinates at a time: every point must land where each axis maps
-// its value alone, to the last bit, and one point that cannot be mapped anywhere in the series
-// must end the build with the error it raises alone.
+// A long series is mapped two coordinates at a time, in parts on several threads: every point must
+// land where each axis maps its value alone, to the last bit, and one point that cannot be mapped
+// anywhere in the series must end the build with the error it raises alone.
 TEST(LineScaling, EveryPointOfALongSeriesLandsWhereItsValuesMapAlone) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -137,7 +137,7 @@ TEST(LineScaling, EveryPointOfALongSeriesLandsWhereItsValuesMapAlone) {
         std::vector<double> xs, ys;
         uint32_t state = 7;
         const auto next = [&] { return (state = state * 1664525u + 1013904223u) / 4294967296.0; };
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 300000; ++i) {  // enough to be mapped in parts on several threads
             const double u = next(), v = next();
             xs.push_back(c.x.min + (c.x.max - c.x.min) * (u * 1.5 - 0.25));
             ys.push_back(c.y.min + (c.y.max - c.y.min) * (i % 7 == 0 ? std::round(v * 20) / 20 : v));
@@ -169,8 +169,8 @@ TEST(LineScaling, EveryPointOfALongSeriesLandsWhereItsValuesMapAlone) {
     // The Y offset fits but the height minus it does not, in a long series.
     const auto chart = CChartLine::Create();
     AxisRange{0, 1, 1, 2147483647}.ApplyTo(*chart->Axes(axis_Y));
-    std::vector<double> xs(5000, 10.0), ys(5000, 0.5);
-    ys[4321] = -1;
+    std::vector<double> xs(300000, 10.0), ys(300000, 0.5);
+    ys[234567] = -1;
     chart->Series()->Add()->DataPoints()->Extend(xs, ys);
     EXPECT_EQ(ErrorNumber([&] { chart->Xaml()->ChartMarkup(); }), 6);
 }

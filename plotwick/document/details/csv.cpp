@@ -15,10 +15,10 @@
 #include <optional>
 #include <thread>  // std::thread::hardware_concurrency
 
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>  // sysconf
 
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/document/details/ole_date.hpp>
 #include <plotwick/document/details/quote.hpp>
 
@@ -163,44 +163,6 @@ LineBreaks CountLineBreaks(std::string_view text) {
     breaks.quoted = quotes != 0;
     return breaks;
 }
-
-// Threads that allocate nothing of their own. A std::thread frees its start state in the new
-// thread, and glibc gives a thread that first allocates or frees an arena of its own: 64 MiB of
-// address space each (up to eight a processor), which a process under an address-space limit
-// cannot spare. These start by pthread_create with a small stack, and the task they run is the
-// caller's; their tasks must not throw.
-class Helpers {
-public:
-    Helpers() = default;
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-    ~Helpers() { JoinAll(); }
-
-    // False when no thread could be started: the caller runs the task itself.
-    bool Start(std::function<void()>& task) noexcept {
-        if (ids_.size() == ids_.capacity()) return false;  // Reserve made the room: nothing is allocated here
-        pthread_attr_t attributes;
-        if (pthread_attr_init(&attributes) != 0) return false;
-        pthread_attr_setstacksize(&attributes, std::size_t{1} << 20);
-        pthread_t id;
-        const bool started = pthread_create(&id, &attributes, &Run, &task) == 0;
-        pthread_attr_destroy(&attributes);
-        if (started) ids_.push_back(id);
-        return started;
-    }
-    void Reserve(std::size_t threads) { ids_.reserve(threads); }
-    void JoinAll() noexcept {
-        for (pthread_t id : ids_) pthread_join(id, nullptr);
-        ids_.clear();
-    }
-
-private:
-    static void* Run(void* task) {
-        (*static_cast<std::function<void()>*>(task))();
-        return nullptr;
-    }
-    std::vector<pthread_t> ids_;
-};
 
 }  // namespace
 
@@ -540,7 +502,7 @@ bool CsvFile::ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> 
     };
     std::vector<Part> part(parts);
     const std::size_t count = wanted.columns.size();
-    // Everything a part's reading works in, made here: see Helpers.
+    // Everything a part's reading works in, made here: see HelperThreads.
     std::vector<Scratch> work(parts, Scratch(count));
     std::vector<std::vector<double*>> at(parts, std::vector<double*>(count));
     std::latch counted(static_cast<std::ptrdiff_t>(parts));
@@ -587,7 +549,7 @@ bool CsvFile::ReadNumbersInParts(const Wanted& wanted, std::span<Column* const> 
             if (go) read_part(k);
         });
     std::vector<std::size_t> mine{0};  // the parts this thread reads: those no helper took
-    Helpers helpers;
+    plotwick::details::HelperThreads helpers;
     helpers.Reserve(parts);
     for (std::size_t k = 1; k < parts; ++k)
         if (!helpers.Start(tasks[k])) mine.push_back(k);

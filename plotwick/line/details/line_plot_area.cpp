@@ -1,14 +1,18 @@
 // The line chart's plot area: grid lines, series polylines and the plot-area borders.
 
-#include <cstddef>   // std::ptrdiff_t
-#include <cstring>   // std::memcpy
+#include <algorithm>  // std::clamp, std::find
+#include <cstddef>    // std::ptrdiff_t
+#include <cstring>    // std::memcpy
+#include <functional>
 #include <iterator>  // std::forward_iterator_tag
 #include <span>
+#include <thread>  // std::thread::hardware_concurrency
 #include <vector>
 
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/details/checked_inline.hpp>
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/core/details/huge_pages.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
@@ -118,6 +122,40 @@ private:
     bool paired_;
 };
 
+// A long series mapped in parts on up to 8 threads, into a list sized first. False, with the
+// list empty, where the series is short, or where a point of it raises: then the mapping one
+// point after the other raises at the first such point, as it would have.
+bool MapInParts(const PointMapper& map, std::span<const details::PointValue> values, std::vector<markup::Point>& points) {
+    constexpr std::size_t kPartPoints = std::size_t{1} << 17;  // the least a thread is worth
+    const std::size_t n = values.size();
+    const std::size_t parts = std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), n / kPartPoints);
+    if (parts < 2) return false;
+    points.resize(n);
+    std::vector<char> failed(parts, 0);
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(parts);
+    for (std::size_t k = 0; k < parts; ++k)
+        tasks.emplace_back([&, k] {
+            const std::size_t begin = n / parts * k, end = k + 1 == parts ? n : n / parts * (k + 1);
+            try {
+                for (std::size_t i = begin; i < end; ++i) points[i] = map(values[i]);
+            } catch (...) {
+                failed[k] = 1;
+            }
+        });
+    std::vector<std::size_t> mine{0};  // the parts this thread maps: those no helper took
+    {
+        HelperThreads helpers;
+        helpers.Reserve(parts);
+        for (std::size_t k = 1; k < parts; ++k)
+            if (!helpers.Start(tasks[k])) mine.push_back(k);
+        for (std::size_t k : mine) tasks[k]();
+    }
+    if (std::find(failed.begin(), failed.end(), 1) == failed.end()) return true;
+    points.clear();
+    return false;
+}
+
 }  // namespace
 
 ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
@@ -150,10 +188,13 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
             }
             bool operator==(const Mapped& other) const { return at == other.at; }
         };
-        const Mapped begin{values.data(), &map}, end{values.data() + values.size(), &map};
         points.reserve(values.size());
         AdviseHugePages(points.data(), values.size() * sizeof(markup::Point));
-        points.insert(points.end(), begin, end);
+        if (!MapInParts(map, values, points)) {
+            const Mapped begin{values.data(), &map}, end{values.data() + values.size(), &map};
+            points.clear();
+            points.insert(points.end(), begin, end);
+        }
     }
     return details::SeriesPolyline(series->LineColor()->MarkupColorString(), series->LinePx(), std::move(points));
 }
