@@ -79,16 +79,23 @@ struct Picture {
     int device_width = 0, device_height = 0;  // whole pixels
 };
 
+// A laid-out tree to draw; `owned` the same tree where the drawing may take its paths (a tree
+// drawn once).
+struct Tree {
+    const details::LayoutNode* node;
+    details::LayoutNode* owned = nullptr;
+};
+
 // The scene of the laid-out tree at that scale, the background under it, and its size in whole
 // pixels.
-Picture BuildPicture(const details::LayoutNode& tree, Size size, const RenderOptions& options, double scale,
-                     bool text_as_paths) {
+Picture BuildPicture(Tree tree, Size size, const RenderOptions& options, double scale, bool text_as_paths) {
     CheckOptions(options);
     Picture picture;
     std::tie(picture.device_width, picture.device_height) = DevicePixels(size, scale);
     details::SceneOptions scene_options{size.Width, size.Height, scale, options.Simplify, text_as_paths,
                                         options.ElementNames};
-    picture.scene = details::BuildScene(tree, scene_options);
+    picture.scene = tree.owned ? details::BuildScene(std::move(*tree.owned), scene_options)
+                               : details::BuildScene(*tree.node, scene_options);
     if (options.Background) {
         const auto argb = static_cast<uint32_t>(*options.Background);
         const details::Paint paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
@@ -107,14 +114,14 @@ void Write(std::ostream& out, const char* data, std::size_t size) {
     if (!out) throw RenderError("the picture could not be written to the stream");
 }
 
-std::string Svg(const details::LayoutNode& tree, Size size, const RenderOptions& options) {
+std::string Svg(Tree tree, Size size, const RenderOptions& options) {
     const Picture picture = BuildPicture(tree, size, options, 1, options.TextAsPaths);
     std::string svg;
     details::WriteSvg(picture.scene, {options.Title, options.Description}, svg);
     return svg;
 }
 
-std::vector<std::uint8_t> Png(const details::LayoutNode& tree, Size size, const RenderOptions& options) {
+std::vector<std::uint8_t> Png(Tree tree, Size size, const RenderOptions& options) {
     const Picture picture = BuildPicture(tree, size, options, options.Scale, false);
     if (picture.device_width == 0 || picture.device_height == 0)
         throw RenderError("the picture is empty (" + std::to_string(picture.device_width) + " x " +
@@ -122,7 +129,7 @@ std::vector<std::uint8_t> Png(const details::LayoutNode& tree, Size size, const 
     return details::Cairo().png(picture.scene, picture.device_width, picture.device_height);
 }
 
-std::vector<std::uint8_t> Pdf(const details::LayoutNode& tree, Size size, const RenderOptions& options) {
+std::vector<std::uint8_t> Pdf(Tree tree, Size size, const RenderOptions& options) {
     const Picture picture = BuildPicture(tree, size, options, 1, false);
     if (picture.scene.width <= 0 || picture.scene.height <= 0)
         throw RenderError("the picture is empty (" + Shown(picture.scene.width) + " x " + Shown(picture.scene.height) +
@@ -134,8 +141,8 @@ std::vector<std::uint8_t> Pdf(const details::LayoutNode& tree, Size size, const 
 
 std::string RenderSvg(const markup::Element& root, const RenderOptions& options) {
     Size size;
-    const details::LayoutNode tree = LayoutTree(root, options, &size);
-    return Svg(tree, size, options);
+    details::LayoutNode tree = LayoutTree(root, options, &size);
+    return Svg(Tree{&tree, &tree}, size, options);
 }
 
 void RenderSvg(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -145,8 +152,8 @@ void RenderSvg(const markup::Element& root, std::ostream& out, const RenderOptio
 
 std::vector<std::uint8_t> RenderPng(const markup::Element& root, const RenderOptions& options) {
     Size size;
-    const details::LayoutNode tree = LayoutTree(root, options, &size);
-    return Png(tree, size, options);
+    details::LayoutNode tree = LayoutTree(root, options, &size);
+    return Png(Tree{&tree, &tree}, size, options);
 }
 
 void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -156,8 +163,8 @@ void RenderPng(const markup::Element& root, std::ostream& out, const RenderOptio
 
 std::vector<std::uint8_t> RenderPdf(const markup::Element& root, const RenderOptions& options) {
     Size size;
-    const details::LayoutNode tree = LayoutTree(root, options, &size);
-    return Pdf(tree, size, options);
+    details::LayoutNode tree = LayoutTree(root, options, &size);
+    return Pdf(Tree{&tree, &tree}, size, options);
 }
 
 void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptions& options) {
@@ -184,12 +191,12 @@ LaidOutTree& LaidOutTree::operator=(LaidOutTree&&) noexcept = default;
 LaidOutTree::~LaidOutTree() = default;
 
 std::vector<ElementBounds> LaidOutTree::Bounds() const { return BoundsOf(state_->tree, state_->size); }
-std::string LaidOutTree::Svg(const RenderOptions& options) const { return render::Svg(state_->tree, state_->size, options); }
+std::string LaidOutTree::Svg(const RenderOptions& options) const { return render::Svg(Tree{&state_->tree}, state_->size, options); }
 std::vector<std::uint8_t> LaidOutTree::Png(const RenderOptions& options) const {
-    return render::Png(state_->tree, state_->size, options);
+    return render::Png(Tree{&state_->tree}, state_->size, options);
 }
 std::vector<std::uint8_t> LaidOutTree::Pdf(const RenderOptions& options) const {
-    return render::Pdf(state_->tree, state_->size, options);
+    return render::Pdf(Tree{&state_->tree}, state_->size, options);
 }
 
 }  // namespace plotwick::render

@@ -21,7 +21,8 @@ std::string Named(const LayoutNode& node) {
 // Turns visual records into operations: geometry in layout pixels in, device pixels out.
 class SceneBuilder {
 public:
-    explicit SceneBuilder(const SceneOptions& options) : options_(options) {
+    // owned: the tree is the builder's to take paths from.
+    SceneBuilder(const SceneOptions& options, bool owned) : options_(options), owned_(owned) {
         scene_.width = options.width * options.scale;
         scene_.height = options.height * options.scale;
         visible_.push_back({0, 0, std::ceil(scene_.width - 1e-6), std::ceil(scene_.height - 1e-6)});
@@ -141,7 +142,8 @@ private:
 
     void Visual(const LayoutNode& node, const ShapeVisual& shape) {
         if (shape.polyline.empty()) {
-            Path path = shape.path;
+            // An owned tree is not const: its record's path may be taken.
+            Path path = owned_ ? std::move(const_cast<Path&>(shape.path)) : shape.path;
             ToDevice(path);
             FillAndStroke(std::move(path), shape, false);
             return;
@@ -267,6 +269,7 @@ private:
     }
 
     SceneOptions options_;
+    bool owned_;
     Scene scene_;
     std::vector<Rect> visible_;  // what the open clips let show, in whole device pixels: the picture first
 };
@@ -274,7 +277,11 @@ private:
 }  // namespace
 
 Scene BuildScene(const LayoutNode& root, const SceneOptions& options) {
-    return SceneBuilder(options).Build(root);
+    return SceneBuilder(options, false).Build(root);
+}
+
+Scene BuildScene(LayoutNode&& root, const SceneOptions& options) {
+    return SceneBuilder(options, true).Build(root);
 }
 
 }  // namespace plotwick::render::details

@@ -84,5 +84,8 @@ struct SceneOptions {
 // The paint operations of a laid-out tree, in paint order: each node's visual record, nothing
 // of the markup tree.
 Scene BuildScene(const LayoutNode& root, const SceneOptions& options);
+// The same of a tree no longer needed: its shapes' paths become the operations' own instead of
+// being copied.
+Scene BuildScene(LayoutNode&& root, const SceneOptions& options);
 
 }  // namespace plotwick::render::details
