@@ -11,6 +11,7 @@
 
 #include <plotwick/plotwick.hpp>
 #include <plotwick/render/details/layout_tree.hpp>
+#include <plotwick/render/render.hpp>  // ElementBounds
 #include <plotwick/render/details/scene.hpp>
 
 namespace {
@@ -54,21 +55,23 @@ plotwick::markup::ElementPtr Bars(int32_t count) {
     return chart->Xaml()->ChartMarkup();
 }
 
-// The layout alone, as plotwick::render::Layout asks for it: the rectangles, no visual records;
-// with them, as a picture's layout is (every property of the tree read once).
-void Layout(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count, bool visuals) {
+// The laid-out tree with every element's visual record, as a picture is drawn from.
+void LayoutTree(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
     const auto root = make(count);
     FixedAdvance measurer;
-    plotwick::render::details::LayoutOptions options{1200.0, 800.0};
-    options.visuals = visuals;
+    const plotwick::render::details::LayoutOptions options{1200.0, 800.0};
     for (auto _ : state) benchmark::DoNotOptimize(plotwick::render::details::LayoutTree(*root, options, measurer));
     state.SetItemsProcessed(state.iterations() * count);
 }
-void LayoutTree(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
-    Layout(state, make, count, false);
-}
-void LayoutTreeWithVisuals(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
-    Layout(state, make, count, true);
+
+// The rectangles alone, as plotwick::render::Layout (and fitting, which lays charts out many
+// times) asks for them.
+void LayoutBounds(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
+    const auto root = make(count);
+    FixedAdvance measurer;
+    const plotwick::render::details::LayoutOptions options{1200.0, 800.0};
+    for (auto _ : state) benchmark::DoNotOptimize(plotwick::render::details::LayoutBounds(*root, options, measurer));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (*make)(int32_t), int32_t count) {
@@ -86,8 +89,8 @@ void LayOutAndBuildScene(benchmark::State& state, plotwick::markup::ElementPtr (
 BENCHMARK_CAPTURE(LayoutTree, pie_default_4, Pie, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayoutTree, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayoutTree, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LayoutTreeWithVisuals, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LayoutTreeWithVisuals, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutBounds, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayoutBounds, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOutAndBuildScene, pie_1000, Pie, 1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayOutAndBuildScene, bars_10000, Bars, 10'000)->Unit(benchmark::kMillisecond);
 

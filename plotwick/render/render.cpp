@@ -35,14 +35,14 @@ void CheckOptions(const RenderOptions& options) {
         throw RenderError("RenderOptions.Scale must be a finite number above 0, not " + Shown(options.Scale));
 }
 
-// The laid-out tree and the picture's size: the root's slot; with the nodes' visual records for
-// a scene, or without for the rectangles alone.
-details::LayoutNode LayoutTree(const markup::Element& root, const RenderOptions& options, Size* picture,
-                               bool visuals = true) {
+details::LayoutOptions LayoutOptionsOf(const RenderOptions& options) {
     CheckOptions(options);
-    details::LayoutOptions layout{options.Width, options.Height, options.LayoutRounding, true};
-    layout.visuals = visuals;
-    return details::LayoutTree(root, layout, details::ThreadTextMeasurer(), picture);
+    return details::LayoutOptions{options.Width, options.Height, options.LayoutRounding, true};
+}
+
+// The laid-out tree and the picture's size: the root's slot.
+details::LayoutNode LayoutTree(const markup::Element& root, const RenderOptions& options, Size* picture) {
+    return details::LayoutTree(root, LayoutOptionsOf(options), details::ThreadTextMeasurer(), picture);
 }
 
 // The common part of two rectangles; where they do not meet, an empty one at the nearest place.
@@ -173,9 +173,7 @@ void RenderPdf(const markup::Element& root, std::ostream& out, const RenderOptio
 }
 
 std::vector<ElementBounds> Layout(const markup::Element& root, const RenderOptions& options) {
-    Size picture;
-    const details::LayoutNode tree = LayoutTree(root, options, &picture, false);
-    return BoundsOf(tree, picture);
+    return details::LayoutBounds(root, LayoutOptionsOf(options), details::ThreadTextMeasurer());
 }
 
 struct LaidOutTree::State {

@@ -1,5 +1,6 @@
 #include <plotwick/render/details/layout_tree.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ void CheckElementCount(const markup::Element& root) {
 
 // Fills the node of the box and its descendants, in the root's coordinates, in place: a big
 // tree's nodes are never moved.
-void FillNode(Box& box, Point parent_origin, bool visuals, LayoutNode& node) {
+void FillNode(Box& box, Point parent_origin, LayoutNode& node) {
     const Point origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
     node.element = &box.Element();
     node.type = box.TypeName();
@@ -116,10 +117,10 @@ void FillNode(Box& box, Point parent_origin, bool visuals, LayoutNode& node) {
     node.bounds = {origin.X, origin.Y, box.RenderSize().Width, box.RenderSize().Height};
     if (const auto& clip = box.Clip()) node.clip = Rect{origin.X + clip->X, origin.Y + clip->Y, clip->Width, clip->Height};
     node.opacity = box.Opacity();
-    if (visuals) box.FillVisual(node);
+    box.FillVisual(node);
     // Each child's node made and filled in one go: a panel of 10,000 children is written once.
     node.children.reserve(box.Children().size());
-    for (Box* child : box.Children()) FillNode(*child, origin, visuals, node.children.emplace_back());
+    for (Box* child : box.Children()) FillNode(*child, origin, node.children.emplace_back());
 }
 
 double SlotSide(const std::optional<double>& side, const char* name) {
@@ -133,8 +134,13 @@ double SlotSide(const std::optional<double>& side, const char* name) {
 
 }  // namespace
 
-LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer,
-                      Size* slot) {
+namespace {
+
+// Lays the tree out in its boxes and hands the arranged root box and the picture's size to
+// `finish`, whose result it returns; the boxes go when it returns.
+template <class Finish>
+auto LayOutBoxes(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer, Size* slot,
+                 const Finish& finish) {
     const Size available{SlotSide(options.width, "width"), SlotSide(options.height, "height")};
     CheckElementCount(root);
     BoxStore boxes;
@@ -147,9 +153,45 @@ LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options,
                         options.height ? available.Height : open_side(desired.Height)};
     box->Arrange({0, 0, arranged.Width, arranged.Height});
     if (slot) *slot = arranged;
-    LayoutNode node;
-    FillNode(*box, {}, options.visuals, node);
-    return node;
+    return finish(*box, arranged);
+}
+
+// The common part of two rectangles; where they do not meet, an empty one at the nearest place.
+Rect Intersect(const Rect& a, const Rect& b) {
+    const double left = std::max(a.X, b.X), top = std::max(a.Y, b.Y);
+    const double right = std::min(a.X + a.Width, b.X + b.Width), bottom = std::min(a.Y + a.Height, b.Y + b.Height);
+    return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
+// The rectangles of the box and its descendants, parents first; a clip applies to the element
+// and all its descendants.
+void AddBounds(const Box& box, Point parent_origin, Rect visible, std::vector<ElementBounds>& out) {
+    const Point origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
+    const Rect bounds{origin.X, origin.Y, box.RenderSize().Width, box.RenderSize().Height};
+    if (const auto& clip = box.Clip())
+        visible = Intersect(visible, Rect{origin.X + clip->X, origin.Y + clip->Y, clip->Width, clip->Height});
+    out.push_back({&box.Element(), bounds, Intersect(visible, bounds)});
+    for (const Box* child : box.Children()) AddBounds(*child, origin, visible, out);
+}
+
+}  // namespace
+
+LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer,
+                      Size* slot) {
+    return LayOutBoxes(root, options, measurer, slot, [&](Box& box, Size) {
+        LayoutNode node;
+        FillNode(box, {}, node);
+        return node;
+    });
+}
+
+std::vector<ElementBounds> LayoutBounds(const markup::Element& root, const LayoutOptions& options,
+                                        TextMeasurer& measurer, Size* slot) {
+    return LayOutBoxes(root, options, measurer, slot, [](const Box& box, Size picture) {
+        std::vector<ElementBounds> out;
+        AddBounds(box, {}, Rect{0, 0, picture.Width, picture.Height}, out);
+        return out;
+    });
 }
 
 }  // namespace plotwick::render::details

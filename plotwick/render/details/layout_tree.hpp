@@ -14,6 +14,10 @@ namespace plotwick::markup {
 class Element;
 }  // namespace plotwick::markup
 
+namespace plotwick::render {
+struct ElementBounds;
+}  // namespace plotwick::render
+
 namespace plotwick::render::details {
 
 // The laid-out tree: what the scene reads to paint. Coordinates are the root's layout pixels.
@@ -39,12 +43,16 @@ struct LayoutOptions {
     std::optional<double> height;
     bool rounding = true;          // every box on whole layout pixels (layout_box.hpp)
     bool whole_pixels = false;     // a desired size is rounded up to whole pixels, as a picture's is
-    bool visuals = true;           // each node's visual record filled, for a scene; off: rectangles only
 };
 
 // Measures and arranges the tree. RenderError for a tree it cannot lay out. slot, when given,
 // receives the root's slot: the size asked for, or the desired size.
 LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer,
                       Size* slot = nullptr);
+
+// The same layout's rectangles alone, as render::Layout gives them (every element with its bounds
+// and the part that can show, parents first), without the laid-out tree.
+std::vector<ElementBounds> LayoutBounds(const markup::Element& root, const LayoutOptions& options,
+                                        TextMeasurer& measurer, Size* slot = nullptr);
 
 }  // namespace plotwick::render::details
