@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>  // std::memcmp
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -537,6 +540,38 @@ TEST(PolylineSimplification, KeepsTheDirectionsInAndOutOfAColumn) {
                                        {0.09, 3}, {0.09, 3}, {0.09, 3}, {0.2, 0}};
     EXPECT_EQ(SimplifyPolyline(column),
               (std::vector<Point>{{-1, 5}, {0, 0}, {0.03, 2}, {0.04, 9}, {0.08, 5}, {0.09, 3}, {0.2, 0}}));
+}
+
+// A long line is read in parts on several threads, cut only where a bucket starts whatever came
+// before: the points kept must be those of one pass, for dense walks, lines that go back, repeated
+// points and points within the tolerance of the last one kept across the cuts, and points that are
+// not numbers.
+TEST(PolylineSimplification, ALongLineReadInPartsKeepsWhatOnePassKeeps) {
+    struct Case {
+        const char* name;
+        std::function<Point(int, double)> point;  // point i of 600,000, from a random number in [0, 1)
+    };
+    const Case cases[] = {
+        {"a dense walk over 500 pixels", [](int i, double r) { return Point{i / 1200.0, 200 + 150 * std::sin(i / 9000.0) + r}; }},
+        {"a sparse line", [](int i, double r) { return Point{i * 0.37, r * 300}; }},
+        {"back and forth", [](int i, double r) { return Point{std::fmod(i * 0.011, 40.0), r * 3}; }},
+        {"runs of one point and near ones", [](int i, double r) { return Point{(i / 64) * 0.125, (i / 64) % 3 + r * 0.05}; }},
+        {"gaps", [](int i, double r) { return Point{i % 1000 == 0 ? std::nan("") : i / 1000.0, r}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Point> points;
+        uint32_t state = 5u;
+        for (int i = 0; i < 600000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            points.push_back(c.point(i, static_cast<double>(state >> 8) / 16777216.0));
+        }
+        const std::vector<Point> one = SimplifyPolyline(points, {3, 1}, 1.5, 1);
+        const std::vector<Point> parts = SimplifyPolyline(points, {3, 1}, 1.5, 8);
+        ASSERT_EQ(parts.size(), one.size());
+        // Bit for bit, a point that is not a number included.
+        EXPECT_EQ(std::memcmp(parts.data(), one.data(), one.size() * sizeof(Point)), 0);
+    }
 }
 
 TEST(PolylineSimplification, GoingBackKeepsEveryVisibleTurn) {

@@ -16,8 +16,10 @@ namespace plotwick::render::details {
 // after the first and the last before the last that lie elsewhere (they set the mitres where the
 // line enters and leaves the column); elsewhere points closer than a small fraction of a pixel to
 // the last kept one are dropped. The ends are always kept. Each point
-// is first moved by offset and scaled: (p + offset) * scale.
-std::vector<Point> SimplifyPolyline(std::span<const Point> points, Point offset = {}, double scale = 1);
+// is first moved by offset and scaled: (p + offset) * scale. A long line is read on up to
+// `threads` threads (no more than the processors), with the same points out.
+std::vector<Point> SimplifyPolyline(std::span<const Point> points, Point offset = {}, double scale = 1,
+                                    unsigned threads = 8);
 
 // A long line of straight segments (Move and Line only) without the segments that lie wholly
 // beyond one side of `clip` by more than `reach`, the distance its stroke reaches from a point
