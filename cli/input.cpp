@@ -146,8 +146,9 @@ Built Build(const Input& input, const document::Limits& limits, Timings* timings
     options.fit = build.fit;
     options.width = build.width;
     options.height = build.height;
-    // The document's text and CSV files are let go of once applied; the chart once built.
-    const document::LoadedChart chart = document::Load(input.text, options);
+    // The document's text and CSV files are let go of once applied; the chart once built, or
+    // once its layout's warnings are told.
+    document::LoadedChart chart = document::Load(input.text, options);
     Mark(timings, "parsing and applying the document (CSV files included)");
     Built built;
     built.tree = chart.Markup();
@@ -169,16 +170,20 @@ Built Build(const Input& input, const document::Limits& limits, Timings* timings
         }
         Mark(timings, "laying out");
     }
-    if (build.layout_warnings && built.layout) {
-        try {
-            for (document::Warning& warning : chart.LayoutWarnings(built.tree, built.layout->Bounds()))
-                built.warnings.push_back(std::move(warning));
-        } catch (const document::DocumentError&) {
-            // Drawing the chart says why it cannot be laid out.
-        }
-        Mark(timings, "finding what the layout shows badly");
-    }
+    if (build.layout_warnings && built.layout) built.chart.emplace(std::move(chart));
     return built;
+}
+
+void AddLayoutWarnings(Built& built, const std::vector<render::ElementBounds>& bounds, Timings* timings) {
+    if (!built.chart) return;
+    try {
+        for (document::Warning& warning : built.chart->LayoutWarnings(built.tree, bounds))
+            built.warnings.push_back(std::move(warning));
+    } catch (const document::DocumentError&) {
+        // Drawing the chart says why it cannot be laid out.
+    }
+    built.chart.reset();
+    Mark(timings, "finding what the layout shows badly");
 }
 
 }  // namespace plotwick::cli

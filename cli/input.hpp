@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <plotwick/document/limits.hpp>
+#include <plotwick/document/loaded_chart.hpp>
 #include <plotwick/document/warning.hpp>
 #include <plotwick/markup/element.hpp>
 #include <plotwick/render/render.hpp>
@@ -45,6 +46,9 @@ struct Built {
     markup::ElementPtr tree;
     // The tree laid out for its picture, when one is drawn: warned of and drawn from one layout.
     std::optional<render::LaidOutTree> layout;
+    // The chart, kept where its layout's warnings are wanted: AddLayoutWarnings tells them once
+    // the picture is drawn and its layout let go of.
+    std::optional<document::LoadedChart> chart;
     std::string title;
     std::string description;
     std::vector<document::Warning> warnings;
@@ -63,5 +67,9 @@ struct BuildOptions {
 // The document applied to its chart and the chart's tree built, or the XAML parsed by the kit;
 // DocumentError or InputError with the whole line otherwise.
 Built Build(const Input& input, const document::Limits& limits, Timings* timings, const BuildOptions& build = {});
+
+// Adds the warnings of the layout (bounds: built.layout's, which may be gone by now) to
+// built.warnings, and lets go of built.chart; nothing without it.
+void AddLayoutWarnings(Built& built, const std::vector<render::ElementBounds>& bounds, Timings* timings);
 
 }  // namespace plotwick::cli

@@ -62,11 +62,26 @@ void ProcessInput(Input input, const std::string& output, const RunSettings& set
                                    picture && !settings.quiet});
         input.text = std::string();  // let go of the text before drawing
     }
+    // The layout's warnings are told from its bounds once the picture is drawn and the layout let
+    // go of: what they lay out again then takes the memory the picture's layout held. They go
+    // before the picture's fault, as they would have come first.
+    std::vector<render::ElementBounds> bounds;
+    if (built.chart) bounds = built.layout->Bounds();
+    std::string picture;
+    try {
+        picture = Draw(input, built, settings);
+        Mark(timings, settings.picture.format->kind == document::OutputKind::kXaml ? "writing the XAML text"
+                      : built.layout                                                 ? "drawing"
+                                                                                     : "laying out and drawing");
+        built.layout.reset();
+        AddLayoutWarnings(built, bounds, timings);
+        bounds = {};
+    } catch (...) {
+        AddLayoutWarnings(built, bounds, nullptr);
+        PrintWarnings(built, settings, messages);
+        throw;
+    }
     PrintWarnings(built, settings, messages);
-    const std::string picture = Draw(input, built, settings);
-    Mark(timings, settings.picture.format->kind == document::OutputKind::kXaml ? "writing the XAML text"
-                  : built.layout                                                 ? "drawing"
-                                                                                 : "laying out and drawing");
     if (!output.empty()) {
         WriteOutput(output, picture);
         Mark(timings, "writing the file");
