@@ -48,7 +48,7 @@ void RefuseOtherEncodings(const Input& input) {
     if (starts(std::string_view("\xFF\xFE\0\0", 4)) || starts(std::string_view("\0\0\xFE\xFF", 4))) found = "UTF-32";
     else if (starts("\xFF\xFE") || starts("\xFE\xFF")) found = "UTF-16";
     else if (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')) found = "UTF-16";
-    if (found) throw InputError(input.name + ": the text is " + found + ", and documents are read as UTF-8 only: save it as UTF-8");
+    if (found) throw CommandError::Fault(input.name + ": the text is " + found + ", and documents are read as UTF-8 only: save it as UTF-8");
 }
 
 // The input as a tree of the kit. The kit's errors name a byte offset; the command names the
@@ -62,9 +62,9 @@ markup::ElementPtr ParseXaml(const Input& input) {
         if (message.size() > suffix.size() && message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0)
             message.resize(message.size() - suffix.size());
         if (message.rfind("XAML: ", 0) == 0) message.erase(0, 6);
-        throw InputError(input.name + ": " + Place(input.text, error.Offset()) + ": " + message);
+        throw CommandError::Fault(input.name + ": " + Place(input.text, error.Offset()) + ": " + message);
     } catch (const markup::MarkupError& error) {
-        throw InputError(input.name + ": " + error.what());
+        throw CommandError::Fault(input.name + ": " + error.what());
     }
 }
 
@@ -79,7 +79,7 @@ std::optional<std::string> ReadAll(int fd, std::size_t limit, const std::string&
         const ssize_t read = ::read(fd, buffer, sizeof buffer);
         if (read < 0) {
             if (errno == EINTR) continue;
-            throw InputError(name + ": cannot read the file: " + std::strerror(errno));
+            throw CommandError::Fault(name + ": cannot read the file: " + std::strerror(errno));
         }
         if (read == 0) return text;
         if (text.size() + static_cast<std::size_t>(read) > limit) return std::nullopt;
@@ -99,11 +99,11 @@ Input ReadInput(const std::string& path, const document::Limits& limits, Timings
         input.base_dir = std::filesystem::path(path).parent_path();
         input.xaml = HasXamlExtension(path);
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) throw InputError(path + ": cannot open the file: " + std::strerror(errno));
+        if (fd < 0) throw CommandError::Fault(path + ": cannot open the file: " + std::strerror(errno));
         struct stat status {};
         if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
             ::close(fd);
-            throw InputError(path + ": is a folder, not a document");
+            throw CommandError::Fault(path + ": is a folder, not a document");
         }
     }
     // A XAML text may be as long as the kit parses: whatever `plotwick xaml` writes is read back.
@@ -125,7 +125,7 @@ Input ReadInput(const std::string& path, const document::Limits& limits, Timings
     }
     const std::size_t input_limit = input.xaml ? xaml_limit : limits.document_bytes;
     if (!text || text->size() > input_limit)
-        throw InputError(input.name + (input.xaml ? ": the XAML is larger than " : ": the document is larger than ") + MiB(input_limit));
+        throw CommandError::Fault(input.name + (input.xaml ? ": the XAML is larger than " : ": the document is larger than ") + MiB(input_limit));
     input.text = std::move(*text);
     Mark(timings, "reading the document");
     return input;

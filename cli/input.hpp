@@ -12,22 +12,11 @@
 #include <plotwick/markup/element.hpp>
 #include <plotwick/render/render.hpp>
 
+#include <cli/command_error.hpp>
 #include <cli/timings.hpp>
 
 // The command's inputs: a chart document or a XAML file, read and turned into a tree.
 namespace plotwick::cli {
-
-// Bad command-line use (exit code 2); the message follows "plotwick: ".
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A fault of an input or an output (exit code 1) whose message is already the whole line.
-class InputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct Input {
     std::string name;  // how messages name it: the path as given, or <stdin>
@@ -65,7 +54,7 @@ struct BuildOptions {
 };
 
 // The document applied to its chart and the chart's tree built, or the XAML parsed by the kit;
-// DocumentError or InputError with the whole line otherwise.
+// DocumentError or CommandError with the whole line otherwise.
 Built Build(const Input& input, const document::Limits& limits, Timings* timings, const BuildOptions& build = {});
 
 // Adds the warnings of the layout (bounds: built.layout's, which may be gone by now) to

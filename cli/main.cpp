@@ -63,14 +63,14 @@ struct PictureArguments {
             if (background) picture.background = document::ParseBackground(*background, "--background");
             if (!format.empty()) picture.format = &document::ParseFormat(format, "--format");
             else if (fallback) picture.format = fallback;
-            else if (into_folder) throw UsageError("give --format " + document::OutputFormatNames() + " to write into a folder");
-            else if (output == "-") throw UsageError("give --format " + document::OutputFormatNames() + " to write to standard output");
+            else if (into_folder) throw CommandError::Usage("give --format " + document::OutputFormatNames() + " to write into a folder");
+            else if (output == "-") throw CommandError::Usage("give --format " + document::OutputFormatNames() + " to write to standard output");
             else if (!(picture.format = document::OutputFormatOfPath(output)))
-                throw UsageError("cannot tell the format of " + document::QuoteText(output, 200) + " from its extension: give --format " +
+                throw CommandError::Usage("cannot tell the format of " + document::QuoteText(output, 200) + " from its extension: give --format " +
                                  document::OutputFormatNames());
             return picture;
         } catch (const document::OptionError& error) {
-            throw UsageError(error.what());
+            throw CommandError::Usage(error.what());
         }
     }
 };
@@ -84,7 +84,7 @@ void RefuseUnknownSubcommand(const CLI::App& app, int argc, char** argv) {
         if (subcommands[i]->get_name() == argv[1]) return;
         names += (i == 0 ? "" : i + 1 == subcommands.size() ? " or " : ", ") + subcommands[i]->get_name();
     }
-    throw UsageError("unknown subcommand " + document::QuoteText(argv[1]) + ": expected " + names);
+    throw CommandError::Usage("unknown subcommand " + document::QuoteText(argv[1]) + ": expected " + names);
 }
 
 int Run(int argc, char** argv, RunSettings settings) {
@@ -177,7 +177,7 @@ int Run(int argc, char** argv, RunSettings settings) {
             return 0;
         }
         for (const std::string& input : render_inputs)
-            if (input == "-") throw UsageError("standard input can be the only input, not one of several");
+            if (input == "-") throw CommandError::Usage("standard input can be the only input, not one of several");
         return RunMany(render_inputs, render_output, jobs ? jobs : DefaultJobs(render_inputs.size()), settings);
     }
     if (*check_command) {
@@ -185,16 +185,16 @@ int Run(int argc, char** argv, RunSettings settings) {
         return RunMany(check_inputs, {}, 1, settings);
     }
     if (*plot_command) {
-        if (plot.output.empty() && !plot.document) throw UsageError("plot: give -o OUTPUT, or --document to print the document");
-        if (plot.output == "-" && plot.document) throw UsageError("plot: --document and -o - would both write to standard output");
+        if (plot.output.empty() && !plot.document) throw CommandError::Usage("plot: give -o OUTPUT, or --document to print the document");
+        if (plot.output == "-" && plot.document) throw CommandError::Usage("plot: --document and -o - would both write to standard output");
         Input input;
         input.name = "<plot document>";
         try {
             input.text = PlotDocument(plot);
-        } catch (const PlotUsageError& error) {
-            throw UsageError(std::string("plot: ") + error.what());
+        } catch (const CommandError&) {
+            throw;
         } catch (const std::runtime_error& error) {
-            throw InputError(error.what());
+            throw CommandError::Fault(error.what());
         }
         if (plot.document) WriteStandardOutput(input.text);
         if (!plot.output.empty()) {
@@ -216,7 +216,7 @@ int Run(int argc, char** argv, RunSettings settings) {
         const std::size_t colon = listen.rfind(':');
         unsigned port = 0;
         if (colon == std::string::npos || std::sscanf(listen.c_str() + colon + 1, "%5u", &port) != 1 || port > 65535)
-            throw UsageError("--listen: expected ADDRESS:PORT, such as 127.0.0.1:8080, found \"" + listen + "\"");
+            throw CommandError::Usage("--listen: expected ADDRESS:PORT, such as 127.0.0.1:8080, found \"" + listen + "\"");
         serve.address = listen.substr(0, colon);
         if (serve.address.size() > 2 && serve.address.front() == '[' && serve.address.back() == ']')
             serve.address = serve.address.substr(1, serve.address.size() - 2);
@@ -225,7 +225,7 @@ int Run(int argc, char** argv, RunSettings settings) {
         try {
             return server::Serve(serve);
         } catch (const server::ServeError& error) {
-            throw InputError(std::string("plotwick serve: ") + error.what());
+            throw CommandError::Fault(std::string("plotwick serve: ") + error.what());
         }
     }
 #endif
@@ -247,14 +247,13 @@ int main(int argc, char** argv) {
     settings.started = std::chrono::steady_clock::now();
     try {
         return Run(argc, argv, std::move(settings));
-    } catch (const UsageError& error) {
-        std::cerr << "plotwick: " << error.what() << "\n";
-        return kBadUsage;
-    } catch (const InputError& error) {
+    } catch (const CommandError& error) {
+        if (error.kind() == CommandError::Kind::Usage) {
+            std::cerr << "plotwick: " << error.what() << "\n";
+            return kBadUsage;
+        }
         std::cerr << error.what() << "\n";
     } catch (const DocumentError& error) {
-        std::cerr << error.what() << "\n";
-    } catch (const OutputError& error) {
         std::cerr << error.what() << "\n";
     } catch (const std::bad_alloc&) {
         std::cerr << "plotwick: out of memory\n";

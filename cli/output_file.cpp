@@ -31,7 +31,7 @@ namespace plotwick::cli {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw OutputError(path + ": cannot write the file: " + reason);
+    throw CommandError::Fault(path + ": cannot write the file: " + reason);
 }
 
 [[noreturn]] void FailErrno(const std::string& path, int error) { Fail(path, std::strerror(error)); }
@@ -151,7 +151,7 @@ bool Replace(const std::filesystem::path& path, std::string_view bytes, const st
 }  // namespace
 
 void WriteStandardOutput(std::string_view bytes) {
-    if (!WriteAll(STDOUT_FILENO, bytes)) throw OutputError(std::string("standard output: cannot write: ") + std::strerror(errno));
+    if (!WriteAll(STDOUT_FILENO, bytes)) throw CommandError::Fault(std::string("standard output: cannot write: ") + std::strerror(errno));
 }
 
 void WriteOutput(const std::string& path, std::string_view bytes) {

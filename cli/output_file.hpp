@@ -4,12 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace plotwick::cli {
+#include <cli/command_error.hpp>
 
-class OutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace plotwick::cli {
 
 // Writes the bytes to the file at `path` so that the target stays what it was. A new or existing
 // regular file is written to a new file in its folder and renamed over it when complete, so that a
@@ -17,10 +14,10 @@ public:
 // permission bits and owner. A file with other hard links is written in place, so that the links
 // keep sharing it. A device or a FIFO is written directly; a symbolic link's target is written by
 // these rules; a read-only file, a folder and other kinds are refused. "-" writes to standard
-// output. OutputError names the file and the reason.
+// output. A CommandError names the file and the reason.
 void WriteOutput(const std::string& path, std::string_view bytes);
 
-// Writes the bytes to standard output; OutputError when it cannot take them all.
+// Writes the bytes to standard output; a CommandError when it cannot take them all.
 void WriteStandardOutput(std::string_view bytes);
 
 }  // namespace plotwick::cli

@@ -11,10 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cli/command_error.hpp>
+
 namespace plotwick::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;  // in the order written: "Chart" first
+
+// A fault in what the user asked of plot: bad usage, named as the subcommand's.
+CommandError PlotUsage(const std::string& what) { return CommandError::Usage("plot: " + what); }
 
 // The first records of a CSV file (RFC 4180): its header and first row, which tell what the
 // columns hold. The document loader reads the whole file later, with its own checks.
@@ -77,11 +82,11 @@ struct Table {
         for (std::size_t i = 0; i < header.size(); ++i) names += (i ? ", " : "") + Json(header[i]).dump();
         return names;
     }
-    // The column's index; PlotUsageError naming the option when there is none of that name.
+    // The column's index; a usage error naming the option when there is none of that name.
     std::size_t Find(const std::string& name, const std::string& option, const std::string& data) const {
         for (std::size_t i = 0; i < header.size(); ++i)
             if (header[i] == name) return i;
-        throw PlotUsageError(option + ": " + data + " has no column " + Json(name).dump() + " (it has " + Columns() + ")");
+        throw PlotUsage(option + ": " + data + " has no column " + Json(name).dump() + " (it has " + Columns() + ")");
     }
     bool Numeric(std::size_t column) const { return IsNumeric(first[column]); }
 };
@@ -120,7 +125,7 @@ CLI::App* AddPlotCommand(CLI::App& app, PlotArguments& args) {
 
 std::string PlotDocument(const PlotArguments& args) {
     for (const auto& [side, option] : {std::pair{args.width, "--width"}, std::pair{args.height, "--height"}})
-        if (!(side >= 1 && side <= 16384)) throw PlotUsageError(std::string(option) + ": expected a number of pixels from 1 to 16384");
+        if (!(side >= 1 && side <= 16384)) throw PlotUsage(std::string(option) + ": expected a number of pixels from 1 to 16384");
     const std::vector<std::vector<std::string>> records = FirstRecords(args.data, 2);
     if (records.size() < 2) throw std::runtime_error(args.data + ": expected a header row and at least one row of data");
     Table table{records[0], records[1]};
@@ -132,16 +137,16 @@ std::string PlotDocument(const PlotArguments& args) {
     if (args.kind == "line") {
         const std::size_t x = args.x.empty() ? 0 : table.Find(args.x, "--x", args.data);
         if (!table.Numeric(x))
-            throw PlotUsageError("--x: column " + Json(table.header[x]).dump() + " of " + args.data + " holds " +
+            throw PlotUsage("--x: column " + Json(table.header[x]).dump() + " of " + args.data + " holds " +
                                  Json(table.first[x]).dump() + ", not numbers or ISO dates; name the X column with --x");
         std::vector<std::string> ys = args.y;
         for (const std::string& y : ys)
             if (!table.Numeric(table.Find(y, "--y", args.data)))
-                throw PlotUsageError("--y: column " + Json(y).dump() + " of " + args.data + " holds " +
+                throw PlotUsage("--y: column " + Json(y).dump() + " of " + args.data + " holds " +
                                      Json(table.first[table.Find(y, "--y", args.data)]).dump() + ", not numbers");
         if (ys.empty()) ys = NumericColumns(table, x, true);
         if (ys.empty())
-            throw PlotUsageError(args.data + " has no column of numbers besides " + Json(table.header[x]).dump() +
+            throw PlotUsage(args.data + " has no column of numbers besides " + Json(table.header[x]).dump() +
                                  " to plot (it has " + table.Columns() + ")");
         Json series = Json::array();
         for (const std::string& y : ys)
@@ -154,11 +159,11 @@ std::string PlotDocument(const PlotArguments& args) {
         if (value.empty()) {
             const std::vector<std::string> numeric = NumericColumns(table, caption, false);
             if (numeric.empty())
-                throw PlotUsageError(args.data + " has no column of numbers besides " + Json(table.header[caption]).dump() +
+                throw PlotUsage(args.data + " has no column of numbers besides " + Json(table.header[caption]).dump() +
                                      " to plot (it has " + table.Columns() + ")");
             value = numeric.front();
         } else if (!table.Numeric(table.Find(value, "--value", args.data))) {
-            throw PlotUsageError("--value: column " + Json(value).dump() + " of " + args.data + " holds " +
+            throw PlotUsage("--value: column " + Json(value).dump() + " of " + args.data + " holds " +
                                  Json(table.first[table.Find(value, "--value", args.data)]).dump() + ", not numbers");
         }
         const Json source{{"Csv", args.data}, {"Caption", table.header[caption]}, {args.kind == "pie" ? "Share" : "Value", value}};

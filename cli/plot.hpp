@@ -26,17 +26,11 @@ struct PlotArguments {
     bool quiet = false;
 };
 
-// A fault in what the user asked for, with the reason (bad usage).
-class PlotUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The subcommand and its options, filling `args`.
 CLI::App* AddPlotCommand(CLI::App& app, PlotArguments& args);
 
 // The chart document of the arguments: the CSV file's columns by name, a "Fit" to the picture.
-// Reads the file's header and first row to find its columns; PlotUsageError for a column that
+// Reads the file's header and first row to find its columns; a usage CommandError for a column that
 // is not there or holds no numbers, std::runtime_error for a file that cannot be read.
 std::string PlotDocument(const PlotArguments& args);
 

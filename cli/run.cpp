@@ -38,7 +38,7 @@ std::string Draw(const Input& input, const Built& built, const RunSettings& sett
         if (built.layout) return document::WritePicture(*built.layout, *settings.picture.format, options);
         return document::WritePicture(*built.tree, *settings.picture.format, options);
     } catch (const render::RenderError& error) {
-        throw InputError(input.name + ": cannot draw the chart: " + error.what());
+        throw CommandError::Fault(input.name + ": cannot draw the chart: " + error.what());
     }
 }
 
@@ -104,11 +104,9 @@ void Process(const std::string& path, const std::string& output, const RunSettin
 std::string FaultLine(const std::string& name) {
     try {
         throw;
-    } catch (const InputError& error) {
-        return error.what();
+    } catch (const CommandError& error) {
+        return error.kind() == CommandError::Kind::Fault ? error.what() : name + ": " + error.what();
     } catch (const document::DocumentError& error) {
-        return error.what();
-    } catch (const OutputError& error) {
         return error.what();
     } catch (const std::bad_alloc&) {
         return name + ": out of memory";
@@ -161,14 +159,14 @@ int RunMany(const std::vector<std::string>& inputs, const std::filesystem::path&
             outputs[i] = (folder / file).string();
             const auto [at, fresh] = first_of.emplace(file, i);
             if (!fresh)
-                throw UsageError(document::QuoteText(inputs[at->second], 200) + " and " + document::QuoteText(inputs[i], 200) +
+                throw CommandError::Usage(document::QuoteText(inputs[at->second], 200) + " and " + document::QuoteText(inputs[i], 200) +
                                             " would both be written to " + document::QuoteText(outputs[i], 200));
         }
         std::error_code error;
         if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
-            throw OutputError(folder.string() + ": is not a folder, and several inputs are written into one");
+            throw CommandError::Fault(folder.string() + ": is not a folder, and several inputs are written into one");
         std::filesystem::create_directories(folder, error);
-        if (error) throw OutputError(folder.string() + ": cannot make the folder: " + error.message());
+        if (error) throw CommandError::Fault(folder.string() + ": cannot make the folder: " + error.message());
     }
 
     struct Result {
