@@ -1,8 +1,11 @@
 #include <plotwick/line/data_points.hpp>
 
-#include <algorithm>  // std::lower_bound, std::max
+#include <algorithm>  // std::clamp, std::lower_bound, std::max, std::min
+#include <functional>
 #include <limits>
+#include <thread>  // std::thread::hardware_concurrency
 
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/core/details/huge_pages.hpp>
 #include <plotwick/core/runtime_error.hpp>
 
@@ -56,12 +59,31 @@ void CDataPoints::Extend(std::span<const double> x, std::span<const double> y) {
         Raise(RuntimeError::Overflow);
     // Room as push_back would grow it, so that many small Extends stay linear; the values are
     // written once, not zeroed first.
-    const std::size_t needed = values_.size() + x.size();
+    const std::size_t first = values_.size(), needed = first + x.size();
     if (needed > values_.capacity()) {
         values_.reserve(std::max(needed, 2 * values_.capacity()));
         details::AdviseHugePages(values_.data(), values_.capacity() * sizeof(details::PointValue));
     }
-    for (std::size_t i = 0; i < x.size(); ++i) values_.push_back({x[i], y[i]});
+    values_.resize(needed);  // uninitialised: written once below
+    details::PointValue* const to = values_.data() + first;
+    const auto copy = [&](std::size_t begin, std::size_t end) noexcept {
+        for (std::size_t i = begin; i < end; ++i) to[i] = {x[i], y[i]};
+    };
+    // A long series in parts on up to 8 threads: the copy is mostly the first writes to fresh
+    // memory, which the threads take side by side.
+    constexpr std::size_t kPartPoints = std::size_t{1} << 17;  // the least a thread is worth
+    const std::size_t parts =
+        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), x.size() / kPartPoints);
+    if (parts < 2) return copy(0, x.size());
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(parts);
+    for (std::size_t k = 0; k < parts; ++k)
+        tasks.emplace_back([&, k] { copy(x.size() / parts * k, k + 1 == parts ? x.size() : x.size() / parts * (k + 1)); });
+    details::HelperThreads helpers;
+    helpers.Reserve(parts);
+    for (std::size_t k = 1; k < parts; ++k)
+        if (!helpers.Start(tasks[k])) tasks[k]();
+    tasks[0]();
 }
 
 std::size_t CDataPoints::CheckedPosition(int32_t p_OneBasedIndex) const {
@@ -98,7 +120,7 @@ void CDataPoints::Clear() noexcept {
         if (slot.view) Detach(*slot.view);
     slots_.clear();
     empty_slots_ = 0;
-    std::vector<details::PointValue>().swap(values_);  // a cleared list gives its memory back
+    decltype(values_)().swap(values_);  // a cleared list gives its memory back
 }
 
 std::shared_ptr<CDataPoint> CDataPoints::DataPoint(int32_t p_OneBasedIndex) const {

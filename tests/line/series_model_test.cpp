@@ -8,6 +8,7 @@
 
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/chart_line.hpp>
+#include <plotwick/line/data_points.hpp>
 #include <support/error_number.hpp>
 
 namespace plotwick {
@@ -136,6 +137,27 @@ TEST(DataPoints, ExtendAppendsAfterHeldPointsAndRefusesUnevenLengths) {
     const std::vector<double> shorter = {5};
     EXPECT_EQ(ErrorNumber([&] { points.Extend(x, shorter); }), 5);
     EXPECT_EQ(points.Count(), 4);
+}
+
+// A long series is copied in parts on several threads: every value lands at its place after the
+// points already there, none left out or doubled where the parts meet, twice in a row.
+TEST(DataPoints, ALongExtendKeepsEveryValueInOrder) {
+    const auto chart = CChartLine::Create();
+    CDataPoints& points = *chart->Series()->Add()->DataPoints();
+    points.Add(-1, -2);
+    std::vector<double> x, y;
+    for (int i = 0; i < 300007; ++i) x.push_back(i * 0.5), y.push_back(-i - 0.25);
+    points.Extend(x, y);
+    points.Extend(y, x);
+    ASSERT_EQ(points.Count(), 1 + 2 * 300007);
+    const auto values = details::DataPointsAccess::Values(points);
+    EXPECT_EQ(values[0].X, -1);
+    bool in_place = true;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        in_place = in_place && values[1 + i].X == x[i] && values[1 + i].Y == y[i];
+        in_place = in_place && values[1 + x.size() + i].X == y[i] && values[1 + x.size() + i].Y == x[i];
+    }
+    EXPECT_TRUE(in_place);
 }
 
 TEST(DataPoints, PointsFollowTheirPositionWhenEarlierPointsAreRemoved) {
