@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
@@ -98,6 +99,29 @@ TEST(ShapeBounds, OneTipSetsTheBoundsWhereverItLies) {
         const Rect cairo = CairoStrokeExtents(points, 1);
         ASSERT_TRUE(ours);
         EXPECT_NEAR(ours->Y, cairo.Y, 0.02);
+        EXPECT_NEAR(ours->Height, cairo.Height, 0.04);
+    }
+}
+
+// A line of some hundred thousand points has its blocks measured in parts on several threads: a
+// peak that sets the bounds counts in any part, next to where two parts meet too, and so do the
+// line's ends.
+TEST(ShapeBounds, OneTipSetsTheBoundsOfALongLineInAnyPart) {
+    constexpr std::size_t n = 300000;
+    for (const std::size_t tip : {std::size_t{0}, n / 8 * 3 - 1, n / 8 * 3, n / 2 + 5, n - 1}) {
+        SCOPED_TRACE(tip);
+        std::vector<markup::Point> points;
+        for (std::size_t i = 0; i < n; ++i) {
+            // A peak 90 px high over 400 points about the tip, on a line that wavers by 2 px.
+            const double from_tip = std::abs(static_cast<double>(i) - static_cast<double>(tip));
+            points.push_back({static_cast<double>(i), 50.0 + static_cast<double>(i % 3) - 90 * std::max(0.0, 1 - from_tip / 200)});
+        }
+        const std::optional<Rect> ours = StrokedBounds(points, false, 2);
+        const Rect cairo = CairoStrokeExtents(points, 2);
+        ASSERT_TRUE(ours);
+        EXPECT_NEAR(ours->X, cairo.X, 0.02);
+        EXPECT_NEAR(ours->Y, cairo.Y, 0.02);
+        EXPECT_NEAR(ours->Width, cairo.Width, 0.04);
         EXPECT_NEAR(ours->Height, cairo.Height, 0.04);
     }
 }

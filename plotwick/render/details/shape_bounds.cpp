@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
+#include <thread>  // std::thread::hardware_concurrency
+#include <vector>
 
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/render/details/elliptic_arc.hpp>
 
 namespace plotwick::render::details {
@@ -137,11 +141,30 @@ void AddOutline(Extent& extent, std::span<const Point> p, bool closed, double ha
     Extent plain;
     if (blocks) {
         block_extents.resize((n + kBlock - 1) / kBlock);
-        for (std::size_t b = 0; b < block_extents.size(); ++b) {
-            Extent& own = block_extents[b];
-            for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) own.Add(p[i].X, p[i].Y);
-            plain.Add(own);
+        const auto measure = [&](std::size_t first, std::size_t last) noexcept {
+            for (std::size_t b = first; b < last; ++b) {
+                Extent& own = block_extents[b];
+                for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) own.Add(p[i].X, p[i].Y);
+            }
+        };
+        // The blocks of a long line measured in parts on up to 8 threads, each block as alone.
+        constexpr std::size_t kPartPoints = std::size_t{1} << 17;  // the least a thread is worth
+        const std::size_t count = block_extents.size();
+        const std::size_t parts = std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), n / kPartPoints);
+        if (parts < 2) {
+            measure(0, count);
+        } else {
+            std::vector<std::function<void()>> tasks;
+            tasks.reserve(parts);
+            for (std::size_t k = 0; k < parts; ++k)
+                tasks.emplace_back([&, k] { measure(count / parts * k, k + 1 == parts ? count : count / parts * (k + 1)); });
+            plotwick::details::HelperThreads helpers;
+            helpers.Reserve(parts);
+            for (std::size_t k = 1; k < parts; ++k)
+                if (!helpers.Start(tasks[k])) tasks[k]();
+            tasks[0]();
         }
+        for (const Extent& own : block_extents) plain.Add(own);
     } else {
         for (const Point& point : p) plain.Add(point.X, point.Y);
     }
