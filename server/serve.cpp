@@ -93,7 +93,8 @@ private:
     std::optional<net::steady_timer> accept_retry_, drain_limit_;
     std::mutex sessions_mutex_;
     std::map<Session*, std::weak_ptr<Session>> sessions_;
-    std::atomic<bool> finished_{false};
+    std::mutex drain_mutex_;  // the drain's limit and its end
+    bool finished_ = false;
 };
 
 namespace {
@@ -578,7 +579,19 @@ void Server::Impl::EnableSignals() {
 }
 
 void Server::Impl::BeginDrain() {
-    if (draining.exchange(true)) return;
+    {
+        // The limit is set before the drain can be seen begun: a connection that ends meanwhile
+        // on another thread may finish the drain at once, and must find the limit to cancel (a
+        // limit set after it would have kept the server waiting for it).
+        std::lock_guard lock(drain_mutex_);
+        if (draining) return;
+        // What is in flight gets its render budget and the time to be written; then the rest is cut.
+        drain_limit_.emplace(ioc, options.render_budget + options.write_timeout + std::chrono::seconds(1));
+        drain_limit_->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->ioc.stop();
+        });
+        draining = true;
+    }
     beast::error_code ignored;
     acceptor.close(ignored);
     if (accept_retry_) accept_retry_->cancel();
@@ -589,17 +602,14 @@ void Server::Impl::BeginDrain() {
             if (auto session = weak.lock()) open.push_back(std::move(session));
     }
     for (auto& session : open) net::post(session->Executor(), [session] { session->StopIfIdle(); });
-    // What is in flight gets its render budget and the time to be written; then the rest is cut.
-    drain_limit_.emplace(ioc, options.render_budget + options.write_timeout + std::chrono::seconds(1));
-    drain_limit_->async_wait([self = shared_from_this()](beast::error_code ec) {
-        if (!ec) self->ioc.stop();
-    });
     FinishIfDrained();
 }
 
 void Server::Impl::FinishIfDrained() {
-    if (connections > 0 || finished_.exchange(true)) return;
-    if (drain_limit_) drain_limit_->cancel();
+    std::lock_guard lock(drain_mutex_);
+    if (!draining || connections > 0 || finished_) return;
+    finished_ = true;
+    drain_limit_->cancel();
     if (signals_) signals_->cancel();
     work_.reset();
 }

@@ -144,6 +144,26 @@ TEST(RenderPool, ShutdownFinishesWhatIsInFlightThenStopsAccepting) {
     EXPECT_THROW(Client{port}, std::exception);
 }
 
+TEST(RenderPool, ShutdownReturnsAtOnceWhenTheLastConnectionEndsAsItBegins) {
+    // A connection that ends on one thread while the stop begins on another must not leave the
+    // server waiting out its drain limit (render budget + write time-out) with nothing to drain.
+    ServeOptions options = TestOptions();
+    options.jobs = 1;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        RunningServer server(options);
+        {
+            Client client(server.Port());
+            EXPECT_EQ(client.Get("/health").status, 200);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        server.Stop();
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, 5s);
+        if (took >= 5s) break;
+    }
+}
+
 // A pie of `slices` equal slices: its render takes time in proportion.
 std::string PieOf(int slices) {
     std::string items;
