@@ -492,7 +492,7 @@ TEST(SceneBadTrees, FarAwayAndUnboundedGeometryIsLeftOut) {
         node.element = rect.get();
         node.bounds = box;
         ShapeVisual shape;
-        AppendRect(shape.path, box);
+        AppendRect(shape.geometry.emplace<Path>(), box);
         shape.fill = Paint{};
         node.visual = std::move(shape);
         EXPECT_TRUE(SceneOf(node).ops.empty());

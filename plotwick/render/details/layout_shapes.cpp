@@ -115,30 +115,27 @@ private:
                 const double half = visual.pen ? visual.pen->width / 2 : 0;
                 const Rect box{b.X + half, b.Y + half, std::max(0.0, b.Width - 2 * half),
                                std::max(0.0, b.Height - 2 * half)};
-                if (type_ == TypeId::Ellipse) {
-                    AppendEllipse(visual.path, box);
-                    break;
-                }
+                BoxFigure figure{box, {}, type_ == TypeId::Ellipse};
                 const double rx = std::min(radius_.X, box.Width / 2), ry = std::min(radius_.Y, box.Height / 2);
-                if (rx > 0 && ry > 0)
-                    AppendRoundedRect(visual.path, box, {rx, ry, rx, ry, rx, ry, rx, ry});
-                else
-                    AppendRect(visual.path, box);
+                if (!figure.ellipse && rx > 0 && ry > 0) figure.radius = {rx, ry};
+                visual.geometry = figure;
                 break;
             }
-            case TypeId::Line:
-                visual.path.Reserve(2, 2);
-                visual.path.MoveTo(at(line_[0]));
-                visual.path.LineTo(at(line_[1]));
+            case TypeId::Line: {
+                Path& path = visual.geometry.emplace<Path>();
+                path.Reserve(2, 2);
+                path.MoveTo(at(line_[0]));
+                path.LineTo(at(line_[1]));
                 break;
+            }
             case TypeId::Path:
                 if (!data_) return;
-                AppendFigures(*data_, at, visual.path);
+                AppendFigures(*data_, at, visual.geometry.emplace<Path>());
                 visual.even_odd = data_->fill_rule == markup::FillRule::EvenOdd;
                 break;
             case TypeId::Polyline:
                 if (!points_ || points_->points.empty()) return;
-                visual.polyline = points_->points;
+                visual.geometry = std::span<const Point>(points_->points);
                 visual.even_odd = true;
                 break;
             default:

@@ -38,6 +38,16 @@ void AppendRect(Path& path, const Rect& r) {
     path.Close();
 }
 
+void AppendFigure(Path& path, const BoxFigure& figure) {
+    const Point r = figure.radius;
+    if (figure.ellipse)
+        AppendEllipse(path, figure.box);
+    else if (r.X > 0 && r.Y > 0)
+        AppendRoundedRect(path, figure.box, {r.X, r.Y, r.X, r.Y, r.X, r.Y, r.X, r.Y});
+    else
+        AppendRect(path, figure.box);
+}
+
 void AppendRoundedRect(Path& path, const Rect& rect, const Corners& c) {
     const double w = rect.Width, h = rect.Height;
     double top_left = c.top_left_x, top_right = w - c.top_right_x;

@@ -33,8 +33,19 @@ struct Corners {
     friend bool operator==(const Corners&, const Corners&) = default;
 };
 
+// A Rectangle's or an Ellipse's figure as its box alone, made into a path only when it is drawn:
+// the records of a chart's thousands of bars then hold no path each.
+struct BoxFigure {
+    Rect box;
+    Point radius;          // a rounded rectangle's corner radii along x and y (both above 0), else 0
+    bool ellipse = false;  // the ellipse that fills the box
+    friend bool operator==(const BoxFigure&, const BoxFigure&) = default;
+};
+
 // A closed figure around the rectangle, clockwise from its top-left corner.
 void AppendRect(Path& path, const Rect& rect);
+// The figure's ellipse, rounded rectangle or rectangle.
+void AppendFigure(Path& path, const BoxFigure& figure);
 // A closed figure around the rectangle with rounded corners, an arc where a corner has both
 // radii and a straight piece where it has not; corners that do not fit along an edge share it in
 // proportion to their radii.

@@ -141,16 +141,23 @@ private:
     }
 
     void Visual(const LayoutNode& node, const ShapeVisual& shape) {
-        if (shape.polyline.empty()) {
+        if (const auto* figure = std::get_if<BoxFigure>(&shape.geometry)) {
+            Path path;
+            AppendFigure(path, *figure);
+            ToDevice(path);
+            FillAndStroke(std::move(path), shape, false);
+            return;
+        }
+        if (const auto* figures = std::get_if<Path>(&shape.geometry)) {
             // An owned tree is not const: its record's path may be taken.
-            Path path = owned_ ? std::move(const_cast<Path&>(shape.path)) : shape.path;
+            Path path = owned_ ? std::move(const_cast<Path&>(*figures)) : *figures;
             ToDevice(path);
             FillAndStroke(std::move(path), shape, false);
             return;
         }
         // Far more points than the pixels of the box they are drawn in: draw the ones that make
         // a difference.
-        const std::span<const Point> source = shape.polyline;
+        const std::span<const Point> source = std::get<std::span<const Point>>(shape.geometry);
         const double s = options_.scale;
         const Point offset{node.bounds.X, node.bounds.Y};
         const double pixels = (node.bounds.Width + node.bounds.Height) * s;

@@ -70,10 +70,9 @@ struct TextVisual {
 
 // A shape (Line, Rectangle, Ellipse, Path, Polyline): its figures, filled and stroked.
 struct ShapeVisual {
-    Path path;
-    // A Polyline's points, read in place from the tree (there may be millions), from the node's
-    // top-left corner; `path` is empty then.
-    std::span<const Point> polyline;
+    // A Line's or a Path's figures; a Polyline's points, read in place from the tree (there may
+    // be millions), from the node's top-left corner; or a Rectangle's or an Ellipse's box.
+    std::variant<Path, std::span<const Point>, BoxFigure> geometry;
     std::optional<Paint> fill;
     std::optional<Pen> pen;
     bool even_odd = false;
