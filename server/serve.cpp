@@ -486,7 +486,9 @@ unsigned DefaultJobs() {
 Server::Impl::Impl(ServeOptions given) : options(std::move(given)) {
     if (options.jobs == 0) options.jobs = DefaultJobs();
     if (options.queue_length == 0) options.queue_length = std::max<std::size_t>(128, std::size_t{16} * options.jobs);
-    if (options.io_threads == 0) options.io_threads = 1;
+    // A small picture costs its connection about as much as its render: a thread for the
+    // connections per worker keeps up with them.
+    if (options.io_threads == 0) options.io_threads = std::max<std::size_t>(2, options.jobs);
     if (options.data_folder) {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::canonical(*options.data_folder, error);
