@@ -81,7 +81,7 @@ BoxStore::~BoxStore() {
 }
 
 Box::Box(const markup::Element& element, const Box* parent, int32_t index)
-    : element_(element), type_name_(element.Type().name), parent_(parent), index_(index) {}
+    : element_(element), parent_(parent), index_(index) {}
 
 std::string Box::Where() const {
     std::vector<const Box*> chain;
@@ -89,7 +89,7 @@ std::string Box::Where() const {
     std::string where;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (!where.empty()) where += '/';
-        where += (*it)->type_name_;
+        where += (*it)->TypeName();
         if ((*it)->parent_) where += '[' + std::to_string((*it)->index_) + ']';
     }
     if (name_) where += " (Name '" + *name_ + "')";
@@ -151,6 +151,7 @@ void Box::FillVisual(LayoutNode&) {}
 void Box::ReadProperties() {
     using markup::details::PropertyId;
     SetSizes set;
+    markup::Thickness margin;
     for (const markup::Element::Property& property : element_.Properties()) {
         const std::string_view name = property.info->name;
         const markup::Value& value = property.value;
@@ -176,7 +177,7 @@ void Box::ReadProperties() {
             case PropertyId::MinHeight: set.min_height = ReadLength(name, number()); break;
             case PropertyId::MaxWidth: set.max_width = read_max(number()); break;
             case PropertyId::MaxHeight: set.max_height = read_max(number()); break;
-            case PropertyId::Margin: margin_ = ReadThickness(name, std::get<markup::Thickness>(value), true); break;
+            case PropertyId::Margin: margin = ReadThickness(name, std::get<markup::Thickness>(value), true); break;
             case PropertyId::HorizontalAlignment: h_align_ = integer(); break;
             case PropertyId::VerticalAlignment: v_align_ = integer(); break;
             case PropertyId::ClipToBounds: clip_to_bounds_ = std::get<bool>(value); break;
@@ -234,8 +235,10 @@ void Box::ReadProperties() {
     const bool sizes_set = !(std::isnan(set.width) && std::isnan(set.height) && set.min_width == 0 &&
                              set.min_height == 0 && set.max_width == kInfinity && set.max_height == kInfinity);
     if (sizes_set) limits_ = MinMax(set);
-    margin_width_ = MarginSum(margin_.Left, margin_.Right);
-    margin_height_ = MarginSum(margin_.Top, margin_.Bottom);
+    margin_width_ = MarginSum(margin.Left, margin.Right);
+    margin_height_ = MarginSum(margin.Top, margin.Bottom);
+    margin_left_ = margin.Left;
+    margin_top_ = margin.Top;
 }
 
 Box::Limits Box::MinMax(const SetSizes& set) const {
@@ -311,21 +314,23 @@ void Box::Arrange(const Rect& slot) {
     if (rounding) client = {RoundLayout(client.Width), RoundLayout(client.Height)};
 
     // The slot's edge inside the margins, and the element's origin aligned in it.
-    const Point edge{slot.X + margin_.Left, slot.Y + margin_.Top};
+    const Point edge{slot.X + margin_left_, slot.Y + margin_top_};
     const Point align = AlignmentOffset(client, ink, h_align_, v_align_);
     offset_ = {edge.X + align.X, edge.Y + align.Y};
     if (rounding) offset_ = {RoundLayout(offset_.X), RoundLayout(offset_.Y)};
 
-    clip_.reset();
-    if (clip_to_bounds_) clip_ = Rect{0, 0, ink.Width, ink.Height};
+    std::optional<Rect> clip;
+    if (clip_to_bounds_) clip = Rect{0, 0, ink.Width, ink.Height};
     if (ClipsToSlot()) {
         // Past its maximum the element is cut there; past its slot, at the slot's edges.
-        if (beyond_max) clip_ = Intersect(clip_, Rect{0, 0, ink.Width, ink.Height});
+        if (beyond_max) clip = Intersect(clip, Rect{0, 0, ink.Width, ink.Height});
         if (LessThan(client.Width, ink.Width) || LessThan(client.Height, ink.Height)) {
             const Point at = rounding ? Point{RoundLayout(edge.X), RoundLayout(edge.Y)} : edge;
-            clip_ = Intersect(clip_, Rect{at.X - offset_.X, at.Y - offset_.Y, client.Width, client.Height});
+            clip = Intersect(clip, Rect{at.X - offset_.X, at.Y - offset_.Y, client.Width, client.Height});
         }
     }
+    has_clip_ = clip.has_value();
+    if (clip) clip_ = *clip;
 }
 
 double Box::MarginSum(double a, double b) const {

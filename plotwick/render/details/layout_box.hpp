@@ -70,11 +70,13 @@ public:
 
     const markup::Element& Element() const noexcept { return element_; }
     // The element's type name, kept from when the box was made (the element is read then).
-    std::string_view TypeName() const noexcept { return type_name_; }
+    std::string_view TypeName() const noexcept { return element_.Type().name; }
     Size Desired() const noexcept { return desired_; }
     Size RenderSize() const noexcept { return render_size_; }
     Point Offset() const noexcept { return offset_; }  // from the parent's origin
-    const std::optional<Rect>& Clip() const noexcept { return clip_; }  // in the element's own coordinates
+    std::optional<Rect> Clip() const noexcept {  // in the element's own coordinates
+        return has_clip_ ? std::optional<Rect>(clip_) : std::nullopt;
+    }
     const std::vector<Box*>& Children() const noexcept { return children_; }
     void AddChild(Box* child) { children_.push_back(child); }
     void ReserveChildren(std::size_t count) { children_.reserve(count); }
@@ -136,17 +138,18 @@ private:
     Limits MinMax(const SetSizes& set) const;  // rounded when `rounding` is on
     double MarginSum(double a, double b) const;  // two sides of a margin together, rounded when `rounding` is on
 
+    // Small members side by side: a big tree has tens of thousands of boxes, walked five times.
     const markup::Element& element_;
-    std::string_view type_name_;
     const Box* parent_;
     int32_t index_;
+    int32_t h_align_ = markup::HorizontalAlignment_Stretch, v_align_ = markup::VerticalAlignment_Stretch;
+    bool clip_to_bounds_ = false;
+    bool has_clip_ = false;  // whether clip_ holds the clip
 
     // Worked out once the properties are read, for both passes.
     Limits limits_{0, kInfinity, 0, kInfinity};
     double margin_width_ = 0, margin_height_ = 0;
-    markup::Thickness margin_;
-    int32_t h_align_ = markup::HorizontalAlignment_Stretch, v_align_ = markup::VerticalAlignment_Stretch;
-    bool clip_to_bounds_ = false;
+    double margin_left_ = 0, margin_top_ = 0;  // Arrange needs no more of the margin than these and the sums
     double opacity_ = 1;
     const std::string* name_ = nullptr;
 
@@ -154,7 +157,7 @@ private:
     Size unclipped_;  // the desired size inside the margins, before Max and the available space cut it
     Size render_size_;
     Point offset_;
-    std::optional<Rect> clip_;
+    Rect clip_;
 
 protected:
     std::vector<Box*> children_;  // owned by the layout's BoxStore
