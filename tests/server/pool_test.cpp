@@ -2,6 +2,8 @@
 // stopped by its signals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -243,7 +245,16 @@ TEST(RenderPool, AJobWaitingBehindASlowRenderIsDrawnByAnotherWorker) {
 }
 
 TEST(RenderPool, JobsBehindARenderOverItsBudgetAreDrawnByItsReplacement) {
-    PoolUnderTest pool(1, 1500ms);  // more than the first document takes, less than the slow one
+    // A budget of three times what the first document takes in this build (a sanitized one takes
+    // many times longer), far less than the slow one, twenty times its slices, takes.
+    std::chrono::milliseconds busy_takes;
+    {
+        PoolUnderTest probe(1, 60s);
+        const auto started = std::chrono::steady_clock::now();
+        probe.Submit(PieOf(5'000)).get();
+        busy_takes = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    }
+    PoolUnderTest pool(1, std::max<std::chrono::milliseconds>(1500ms, 3 * busy_takes));
     auto busy = pool.Submit(PieOf(5'000));
     ASSERT_TRUE(pool.AwaitInFlight(1));
     auto slow = pool.Submit(PieOf(100'000));
