@@ -102,7 +102,7 @@ TEST(DataSourceTest, FolderReadsOnlyRegularFilesInsideIt) {
         EXPECT_EQ(Outcome(*source, c.written), expected);
 
         errno = 0;
-        const int descriptor = details::OpenBeneath(data, c.written, details::Beneath::kComponents);
+        const int descriptor = document::details::OpenBeneath(data, c.written, document::details::Beneath::kComponents);
         EXPECT_EQ(descriptor < 0 ? errno : 0, c.without_openat2);
         if (descriptor >= 0) ::close(descriptor);
     }

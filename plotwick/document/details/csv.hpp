@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <plotwick/core/details/uninitialised_allocator.hpp>
 #include <plotwick/document/data_source.hpp>
 
 // CSV files as RFC 4180 has them: a header row, fields separated by commas, records by CRLF or
@@ -126,31 +127,8 @@ private:
                             std::size_t& fields, std::string& scratch, std::vector<std::size_t>& unescaped) const;
     [[noreturn]] void MissingField(std::size_t record_start, std::size_t fields, std::size_t column) const;
 
-    // An allocator that leaves new elements uninitialised, so that a column sized before it is
-    // filled is written once, each part of it first by the thread that fills it. (Not derived
-    // from std::allocator, whose overloads would value-initialise them after all.)
-    template <class T>
-    struct Uninitialised {
-        using value_type = T;
-        Uninitialised() = default;
-        template <class U>
-        Uninitialised(const Uninitialised<U>&) noexcept {}
-        T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-        void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
-        template <class U>
-        void construct(U* p) noexcept {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args) {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-        template <class U>
-        bool operator==(const Uninitialised<U>&) const noexcept {
-            return true;
-        }
-    };
-    using Column = std::vector<double, Uninitialised<double>>;
+    // Sized before it is filled, so that each part is written once, first by the thread that fills it.
+    using Column = std::vector<double, plotwick::details::UninitialisedAllocator<double>>;
     // How the wanted fields of a record map to the columns read.
     struct Wanted {
         std::span<const std::size_t> columns;    // sorted, distinct
