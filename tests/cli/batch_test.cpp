@@ -25,14 +25,6 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
     return names;
 }
 
-// A PDF says when it was made, to the second (cairo writes the time of the run): two runs a
-// second apart differ there and nowhere else.
-std::string WithoutCreationDate(std::string file) {
-    const std::size_t at = file.find("/CreationDate (D:");
-    if (at != std::string::npos) file.erase(at, file.find(')', at) - at);
-    return file;
-}
-
 class BatchTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -30,6 +30,14 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A PDF without the time it was made (cairo writes the run's time, to the second), so that two runs
+// of the same picture compare equal.
+inline std::string WithoutCreationDate(std::string file) {
+    const std::size_t at = file.find("/CreationDate (D:");
+    if (at != std::string::npos) file.erase(at, file.find(')', at) - at);
+    return file;
+}
+
 inline std::string ShellQuote(const std::string& text) {
     std::string quoted(1, '\'');
     for (char c : text) {

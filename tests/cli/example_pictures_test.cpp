@@ -36,13 +36,6 @@ std::vector<std::string> Examples() {
     return names;
 }
 
-// A PDF says when it was made, to the second: that is left out of the comparison.
-std::string WithoutCreationDate(std::string file) {
-    const std::size_t at = file.find("/CreationDate (D:");
-    if (at != std::string::npos) file.erase(at, file.find(')', at) - at);
-    return file;
-}
-
 // The reviewed picture of an example in one format, where it is kept.
 std::filesystem::path Reviewed(const std::string& name, const std::string& format) {
     return format == "png" ? kExamples / (name + ".png") : kGolden / (name + "." + format);
