@@ -108,6 +108,14 @@ void Box::FailLength(std::string_view name, double value, bool negative_allowed)
          " px a layout can hold");
 }
 
+void Box::FailIndex(std::string_view name, int32_t value, int32_t least) const {
+    Fail(std::string(name) + " is " + std::to_string(value) + ", less than " + std::to_string(least));
+}
+
+void Box::FailUnread(std::string_view name) const {
+    Fail("the renderer does not read " + std::string(name));
+}
+
 void Box::FailThickness(std::string_view name, const markup::Thickness& value, bool negative_allowed) const {
     // The side at fault, named in the message.
     const double sides[] = {value.Left, value.Top, value.Right, value.Bottom};
@@ -142,95 +150,9 @@ std::optional<Paint> Box::ReadBrush(const markup::Element::Property& property) c
     return paint;
 }
 
-bool Box::ReadOwn(const markup::Element::Property&) {
-    return false;
-}
-
 void Box::FillVisual(LayoutNode&) {}
 
-void Box::ReadProperties() {
-    using markup::details::PropertyId;
-    SetSizes set;
-    markup::Thickness margin;
-    for (const markup::Element::Property& property : element_.Properties()) {
-        const std::string_view name = property.info->name;
-        const markup::Value& value = property.value;
-        const auto number = [&] { return std::get<double>(value); };
-        const auto integer = [&] { return std::get<int32_t>(value); };
-        // Maxima may be infinite ("no maximum"); anything at or beyond kMaxLength is as good as none.
-        auto read_max = [&](double v) {
-            if (std::isnan(v)) Fail(std::string(name) + " is NaN");
-            if (v < 0) Fail(std::string(name) + " is negative (" + NumberText(v) + ")");
-            return v >= kMaxLength ? kInfinity : v;
-        };
-        auto read_index = [&](int32_t v, int32_t least) {
-            if (v < least) Fail(std::string(name) + " is " + std::to_string(v) + ", less than " + std::to_string(least));
-            return v;
-        };
-        // Every id is named here, so that a new property of the kit does not build until it has a
-        // reader: every element's here, a type's own in its box's ReadOwn.
-        switch (property.info->id) {
-            case PropertyId::Name: name_ = &std::get<std::string>(value); break;
-            case PropertyId::Width: set.width = ReadLength(name, number()); break;
-            case PropertyId::Height: set.height = ReadLength(name, number()); break;
-            case PropertyId::MinWidth: set.min_width = ReadLength(name, number()); break;
-            case PropertyId::MinHeight: set.min_height = ReadLength(name, number()); break;
-            case PropertyId::MaxWidth: set.max_width = read_max(number()); break;
-            case PropertyId::MaxHeight: set.max_height = read_max(number()); break;
-            case PropertyId::Margin: margin = ReadThickness(name, std::get<markup::Thickness>(value), true); break;
-            case PropertyId::HorizontalAlignment: h_align_ = integer(); break;
-            case PropertyId::VerticalAlignment: v_align_ = integer(); break;
-            case PropertyId::ClipToBounds: clip_to_bounds_ = std::get<bool>(value); break;
-            case PropertyId::Opacity: {
-                const double opacity = number();
-                if (std::isnan(opacity)) Fail("Opacity is NaN");
-                opacity_ = std::clamp(opacity, 0.0, 1.0);
-                break;
-            }
-            case PropertyId::GridRow: row = read_index(integer(), 0); break;
-            case PropertyId::GridColumn: column = read_index(integer(), 0); break;
-            case PropertyId::GridRowSpan: row_span = read_index(integer(), 1); break;
-            case PropertyId::GridColumnSpan: column_span = read_index(integer(), 1); break;
-            case PropertyId::CanvasLeft: left = ReadLength(name, number(), true); break;
-            case PropertyId::CanvasTop: top = ReadLength(name, number(), true); break;
-            case PropertyId::Background:
-            case PropertyId::BorderBrush:
-            case PropertyId::BorderThickness:
-            case PropertyId::CornerRadius:
-            case PropertyId::Padding:
-            case PropertyId::Child:
-            case PropertyId::Orientation:
-            case PropertyId::Rows:
-            case PropertyId::Columns:
-            case PropertyId::FirstColumn:
-            case PropertyId::Text:
-            case PropertyId::Foreground:
-            case PropertyId::FontFamily:
-            case PropertyId::FontSize:
-            case PropertyId::FontWeight:
-            case PropertyId::FontStyle:
-            case PropertyId::TextDecorations:
-            case PropertyId::TextAlignment:
-            case PropertyId::TextWrapping:
-            case PropertyId::TextTrimming:
-            case PropertyId::Stroke:
-            case PropertyId::StrokeThickness:
-            case PropertyId::Fill:
-            case PropertyId::X1:
-            case PropertyId::Y1:
-            case PropertyId::X2:
-            case PropertyId::Y2:
-            case PropertyId::RadiusX:
-            case PropertyId::RadiusY:
-            case PropertyId::Data:
-            case PropertyId::Points:
-            case PropertyId::DefinitionWidth:
-            case PropertyId::DefinitionHeight:
-            case PropertyId::Color:
-                if (!ReadOwn(property)) Fail("the renderer does not read " + std::string(name));
-                break;
-        }
-    }
+void Box::KeepSizes(const SetSizes& set, const markup::Thickness& margin) {
     // Most elements set no size: their limits are the defaults, and need no working out.
     const bool sizes_set = !(std::isnan(set.width) && std::isnan(set.height) && set.min_width == 0 &&
                              set.min_height == 0 && set.max_width == kInfinity && set.max_height == kInfinity);

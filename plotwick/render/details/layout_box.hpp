@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>  // std::max_align_t, std::byte
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <plotwick/markup/details/types.hpp>  // PropertyId: the properties an element has
@@ -60,8 +62,9 @@ public:
     Box& operator=(const Box&) = delete;
 
     // Reads every property of the element once, by id (set `rounding` first); RenderError for
-    // impossible values, and for a property no box reads.
-    void ReadProperties();
+    // impossible values, and for a property no box reads. Each type reads through ReadEach with
+    // its own reader, so that a property costs one switch.
+    virtual void ReadProperties() = 0;
 
     // Measures in `available` (margins included, infinity for unbounded) and returns the desired size.
     Size Measure(Size available);
@@ -99,34 +102,44 @@ public:
     [[noreturn]] void Fail(std::string_view what) const;
     [[noreturn]] void FailLength(std::string_view name, double value, bool negative_allowed) const;
     [[noreturn]] void FailThickness(std::string_view name, const markup::Thickness& value, bool negative_allowed) const;
+    [[noreturn]] void FailIndex(std::string_view name, int32_t value, int32_t least) const;
+    [[noreturn]] void FailUnread(std::string_view name) const;
 
     // Reads a length property that must be finite, within kMaxLength, and not negative unless allowed.
-    double ReadLength(std::string_view name, double value, bool negative_allowed = false) const {
+    // The name is a property's (looked at only for the message) or a text.
+    template <class Name>
+    double ReadLength(const Name& name, double value, bool negative_allowed = false) const {
         if (std::fabs(value) <= kMaxLength && (negative_allowed || value >= 0)) [[likely]]
             return value;
-        FailLength(name, value, negative_allowed);
+        FailLength(NameOf(name), value, negative_allowed);
     }
-    markup::Thickness ReadThickness(std::string_view name, const markup::Thickness& value,
+    template <class Name>
+    markup::Thickness ReadThickness(const Name& name, const markup::Thickness& value,
                                     bool negative_allowed = false) const {
         const auto fine = [&](double v) { return std::fabs(v) <= kMaxLength && (negative_allowed || v >= 0); };
         if (fine(value.Left) && fine(value.Top) && fine(value.Right) && fine(value.Bottom)) [[likely]]
             return value;
-        FailThickness(name, value, negative_allowed);
+        FailThickness(NameOf(name), value, negative_allowed);
     }
     // The paint of a brush property: none for no brush, or one with no alpha left.
     std::optional<Paint> ReadBrush(const markup::Element::Property& property) const;
 
 protected:
+    // Reads the element's properties in one pass: every element's here, the others through
+    // `read_own` (the type's own reader, inlined into the one switch; false for a property that
+    // is none of its own, which is reported as a fault).
+    template <class ReadOwn>
+    void ReadEach(const ReadOwn& read_own);
+
     virtual Size MeasureOverride(Size available) = 0;
     // Returns the size the element takes (usually `final_size`).
     virtual Size ArrangeOverride(Size final_size) = 0;
     // Whether the element is clipped to its slot when it does not fit in it.
     virtual bool ClipsToSlot() const { return true; }
-    // Reads a property of this type (one that not every element has); false when it is none of
-    // its own, which ReadProperties reports as a fault.
-    virtual bool ReadOwn(const markup::Element::Property& property);
 
 private:
+    static std::string_view NameOf(std::string_view name) { return name; }
+    static std::string_view NameOf(const markup::details::PropertyInfo& property) { return property.name; }
     // The element's own sizes as set (NaN: unset), and the range they leave it.
     struct SetSizes {
         double width = std::nan(""), height = std::nan("");
@@ -136,6 +149,8 @@ private:
         double min_width, max_width, min_height, max_height;
     };
     Limits MinMax(const SetSizes& set) const;  // rounded when `rounding` is on
+    // What the passes keep of the sizes and margin read.
+    void KeepSizes(const SetSizes& set, const markup::Thickness& margin);
     double MarginSum(double a, double b) const;  // two sides of a margin together, rounded when `rounding` is on
 
     // Small members side by side: a big tree has tens of thousands of boxes, walked five times.
@@ -170,13 +185,104 @@ public:
     using Box::Box;
 
 protected:
-    bool ReadOwn(const markup::Element::Property& property) override;
+    // The Background; a panel with more of its own reads those first.
+    bool ReadOwn(const markup::Element::Property& property);
 
 private:
     void FillVisual(LayoutNode& node) override;
 
     std::optional<Paint> background_;
 };
+
+template <class ReadOwn>
+void Box::ReadEach(const ReadOwn& read_own) {
+    using markup::details::PropertyId;
+    SetSizes set;
+    markup::Thickness margin;
+    for (const markup::Element::Property& property : element_.Properties()) {
+        const markup::details::PropertyInfo& info = *property.info;
+        const markup::Value& value = property.value;
+        const auto number = [&] { return std::get<double>(value); };
+        const auto integer = [&] { return std::get<int32_t>(value); };
+        // Maxima may be infinite ("no maximum"); anything at or beyond kMaxLength is as good as none.
+        const auto read_max = [&](double v) {
+            if (std::isnan(v) || v < 0) [[unlikely]]
+                FailLength(info.name, v, false);
+            return v >= kMaxLength ? kInfinity : v;
+        };
+        const auto read_index = [&](int32_t v, int32_t least) {
+            if (v < least) [[unlikely]]
+                FailIndex(info.name, v, least);
+            return v;
+        };
+        // Every id is named here, so that a new property of the kit does not build until it has a
+        // reader: every element's here, a type's own in its box's ReadOwn.
+        switch (info.id) {
+            case PropertyId::Name: name_ = &std::get<std::string>(value); break;
+            case PropertyId::Width: set.width = ReadLength(info, number()); break;
+            case PropertyId::Height: set.height = ReadLength(info, number()); break;
+            case PropertyId::MinWidth: set.min_width = ReadLength(info, number()); break;
+            case PropertyId::MinHeight: set.min_height = ReadLength(info, number()); break;
+            case PropertyId::MaxWidth: set.max_width = read_max(number()); break;
+            case PropertyId::MaxHeight: set.max_height = read_max(number()); break;
+            case PropertyId::Margin: margin = ReadThickness(info, std::get<markup::Thickness>(value), true); break;
+            case PropertyId::HorizontalAlignment: h_align_ = integer(); break;
+            case PropertyId::VerticalAlignment: v_align_ = integer(); break;
+            case PropertyId::ClipToBounds: clip_to_bounds_ = std::get<bool>(value); break;
+            case PropertyId::Opacity: {
+                const double opacity = number();
+                if (std::isnan(opacity)) [[unlikely]]
+                    Fail("Opacity is NaN");
+                opacity_ = std::clamp(opacity, 0.0, 1.0);
+                break;
+            }
+            case PropertyId::GridRow: row = read_index(integer(), 0); break;
+            case PropertyId::GridColumn: column = read_index(integer(), 0); break;
+            case PropertyId::GridRowSpan: row_span = read_index(integer(), 1); break;
+            case PropertyId::GridColumnSpan: column_span = read_index(integer(), 1); break;
+            case PropertyId::CanvasLeft: left = ReadLength(info, number(), true); break;
+            case PropertyId::CanvasTop: top = ReadLength(info, number(), true); break;
+            case PropertyId::Background:
+            case PropertyId::BorderBrush:
+            case PropertyId::BorderThickness:
+            case PropertyId::CornerRadius:
+            case PropertyId::Padding:
+            case PropertyId::Child:
+            case PropertyId::Orientation:
+            case PropertyId::Rows:
+            case PropertyId::Columns:
+            case PropertyId::FirstColumn:
+            case PropertyId::Text:
+            case PropertyId::Foreground:
+            case PropertyId::FontFamily:
+            case PropertyId::FontSize:
+            case PropertyId::FontWeight:
+            case PropertyId::FontStyle:
+            case PropertyId::TextDecorations:
+            case PropertyId::TextAlignment:
+            case PropertyId::TextWrapping:
+            case PropertyId::TextTrimming:
+            case PropertyId::Stroke:
+            case PropertyId::StrokeThickness:
+            case PropertyId::Fill:
+            case PropertyId::X1:
+            case PropertyId::Y1:
+            case PropertyId::X2:
+            case PropertyId::Y2:
+            case PropertyId::RadiusX:
+            case PropertyId::RadiusY:
+            case PropertyId::Data:
+            case PropertyId::Points:
+            case PropertyId::DefinitionWidth:
+            case PropertyId::DefinitionHeight:
+            case PropertyId::Color:
+                if (!read_own(property)) [[unlikely]]
+                    FailUnread(info.name);
+                break;
+        }
+    }
+    KeepSizes(set, margin);
+}
 
 // Owns the boxes of one layout, destroyed together. Boxes are placed one after the other in
 // blocks that the thread keeps for its next layout (up to kKeptBlocks of them): a layout of

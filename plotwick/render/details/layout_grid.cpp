@@ -25,6 +25,10 @@ public:
     }
 
 private:
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
     struct Cell {
         int32_t column, columns, row, rows;
         int group;

@@ -40,8 +40,12 @@ public:
     using Box::Box;
 
 private:
-    bool ReadOwn(const markup::Element::Property& property) override {
-        const std::string_view name = property.info->name;
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
+    bool ReadOwn(const markup::Element::Property& property) {
+        const markup::details::PropertyInfo& name = *property.info;
         switch (property.info->id) {
             case PropertyId::BorderThickness: border_ = ReadThickness(name, std::get<Thickness>(property.value)); break;
             case PropertyId::Padding: padding_ = ReadThickness(name, std::get<Thickness>(property.value)); break;
@@ -114,7 +118,11 @@ public:
     using PanelBox::PanelBox;
 
 private:
-    bool ReadOwn(const markup::Element::Property& property) override {
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
+    bool ReadOwn(const markup::Element::Property& property) {
         if (property.info->id != PropertyId::Orientation) return PanelBox::ReadOwn(property);
         horizontal_ = std::get<int32_t>(property.value) == markup::Orientation_Horizontal;
         return true;
@@ -161,6 +169,10 @@ public:
     using PanelBox::PanelBox;
 
 private:
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
     Size MeasureOverride(Size) override {
         for (const auto& child : children_) child->Measure({kInfinity, kInfinity});
         return {};
@@ -183,7 +195,11 @@ public:
     using PanelBox::PanelBox;
 
 private:
-    bool ReadOwn(const markup::Element::Property& property) override {
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
+    bool ReadOwn(const markup::Element::Property& property) {
         const std::string_view name = property.info->name;
         const PropertyId id = property.info->id;
         int32_t* target = id == PropertyId::Rows          ? &rows_

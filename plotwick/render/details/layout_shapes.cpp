@@ -24,8 +24,12 @@ public:
         : Box(element, parent, index), type_(element.Type().id) {}
 
 private:
-    bool ReadOwn(const markup::Element::Property& property) override {
-        const std::string_view name = property.info->name;
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
+    bool ReadOwn(const markup::Element::Property& property) {
+        const markup::details::PropertyInfo& name = *property.info;
         const markup::Value& value = property.value;
         auto number = [&] { return std::get<double>(value); };
         switch (property.info->id) {

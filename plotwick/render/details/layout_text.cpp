@@ -17,9 +17,13 @@ public:
         : Box(element, parent, index), measurer_(measurer) {}
 
 private:
-    bool ReadOwn(const markup::Element::Property& property) override {
+    void ReadProperties() override {
+        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+    }
+
+    bool ReadOwn(const markup::Element::Property& property) {
         using markup::details::PropertyId;
-        const std::string_view name = property.info->name;
+        const markup::details::PropertyInfo& name = *property.info;
         const markup::Value& value = property.value;
         switch (property.info->id) {
             case PropertyId::Text: text_ = &std::get<std::string>(value); break;
