@@ -75,7 +75,10 @@ public:
     void Unregister(Session* session);
 
     ServeOptions options;
-    net::io_context ioc;
+    // The connection threads' loops, one each, so that they share no scheduler: a connection stays
+    // on the loop it was given. The first also runs the acceptor, the signals and the drain.
+    net::io_context ioc{1};
+    std::vector<std::unique_ptr<net::io_context>> more_contexts;
     tcp::acceptor acceptor{ioc};
     std::unique_ptr<details::RenderPool> pool;
     details::Metrics metrics;
@@ -88,7 +91,12 @@ private:
     void BeginDrain();
     void FinishIfDrained();
 
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> work_;
+    // The loop a new connection goes to: each in turn.
+    net::io_context& NextContext();
+    void StopContexts();
+
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work_;
+    std::size_t next_context_ = 0;
     std::optional<net::signal_set> signals_;
     std::optional<net::steady_timer> accept_retry_, drain_limit_;
     std::mutex sessions_mutex_;
@@ -117,7 +125,7 @@ public:
         WaitForRequest();
     }
 
-    // Called on the session's strand when the server begins to stop.
+    // Called on the session's loop when the server begins to stop.
     void StopIfIdle() {
         if (idle_) stream_.socket().cancel();
     }
@@ -526,7 +534,19 @@ Server::Impl::Impl(ServeOptions given) : options(std::move(given)) {
     } catch (const std::exception& error) {
         throw ServeError(error.what());
     }
-    work_.emplace(ioc.get_executor());
+    for (std::size_t i = 1; i < options.io_threads; ++i) more_contexts.push_back(std::make_unique<net::io_context>(1));
+    work_.push_back(net::make_work_guard(ioc));
+    for (auto& context : more_contexts) work_.push_back(net::make_work_guard(*context));
+}
+
+net::io_context& Server::Impl::NextContext() {
+    const std::size_t at = next_context_++ % (more_contexts.size() + 1);
+    return at == 0 ? ioc : *more_contexts[at - 1];
+}
+
+void Server::Impl::StopContexts() {
+    ioc.stop();
+    for (auto& context : more_contexts) context->stop();
 }
 
 void Server::Impl::Register(Session* session, const std::shared_ptr<Session>& shared) {
@@ -544,7 +564,7 @@ void Server::Impl::Unregister(Session* session) {
 }
 
 void Server::Impl::Accept() {
-    acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(NextContext(), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !self->acceptor.is_open()) return;
         if (ec) {
             // Out of descriptors or memory for a moment: try again soon instead of spinning.
@@ -564,7 +584,7 @@ void Server::Impl::Accept() {
 void Server::Impl::Run() {
     net::post(ioc, [self = shared_from_this()] { self->Accept(); });
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < options.io_threads; ++i) threads.emplace_back([this] { ioc.run(); });
+    for (auto& context : more_contexts) threads.emplace_back([&context = *context] { context.run(); });
     ioc.run();
     for (std::thread& thread : threads) thread.join();
 }
@@ -590,7 +610,7 @@ void Server::Impl::BeginDrain() {
         // What is in flight gets its render budget and the time to be written; then the rest is cut.
         drain_limit_.emplace(ioc, options.render_budget + options.write_timeout + std::chrono::seconds(1));
         drain_limit_->async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec) self->ioc.stop();
+            if (!ec) self->StopContexts();
         });
         draining = true;
     }
@@ -613,7 +633,7 @@ void Server::Impl::FinishIfDrained() {
     finished_ = true;
     drain_limit_->cancel();
     if (signals_) signals_->cancel();
-    work_.reset();
+    work_.clear();
 }
 
 Server::Server(ServeOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
