@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace {
 

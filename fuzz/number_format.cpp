@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/core/runtime_error.hpp>
+#include <plotwick/format/number_format.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first eight bytes are the value (so NaN, infinities and subnormals come up), the rest

@@ -1,6 +1,6 @@
 #pragma once
 
-// The public API: the markup kit, the library surface and the charts.
+// The public API: the markup kit, the library surface, the format function and the charts.
 #include <plotwick/markup/element.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/geometry.hpp>
@@ -19,13 +19,14 @@
 #include <plotwick/core/font.hpp>
 #include <plotwick/core/legend.hpp>
 #include <plotwick/core/markup_host.hpp>
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/core/page.hpp>
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/core/shared.hpp>
 #include <plotwick/core/system_colors.hpp>
 #include <plotwick/core/title.hpp>
 #include <plotwick/core/transparent_color.hpp>
+
+#include <plotwick/format/number_format.hpp>
 
 #include <plotwick/pie/chart_pie.hpp>
 #include <plotwick/pie/chart_pie_xaml.hpp>

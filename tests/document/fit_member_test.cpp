@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/document/load.hpp>
+#include <plotwick/format/number_format.hpp>
 #include <plotwick/plotwick.hpp>
 #include <plotwick/render/render.hpp>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/fit/details/axis_steps.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::fit::details {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/fit/fit.hpp>
+#include <plotwick/format/number_format.hpp>
 #include <plotwick/markup/geometry.hpp>
 #include <plotwick/render/render.hpp>
 

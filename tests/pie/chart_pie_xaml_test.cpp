@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <plotwick/core/color.hpp>
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/geometry.hpp>
 #include <plotwick/markup/markup_context.hpp>

@@ -12,7 +12,7 @@
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/details/chart_frame.hpp>
 #include <plotwick/core/markup_host.hpp>
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 #include <plotwick/markup/enum_values.hpp>
 
 namespace plotwick::details {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/core/runtime_error.hpp>
 #include <plotwick/fit/details/axis_steps.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::fit::details {
 namespace {

@@ -17,9 +17,9 @@
 #include <limits>
 #include <tuple>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/fit/details/date_steps.hpp>
 #include <plotwick/fit/details/step_scores.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::fit::details {
 namespace {

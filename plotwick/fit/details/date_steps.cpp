@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/fit/details/step_scores.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::fit::details {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::fit::details {
 namespace {

@@ -4,7 +4,7 @@
 #include <plotwick/core/checked.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
 #include <plotwick/line/details/line_markup.hpp>
 #include <plotwick/markup/enum_values.hpp>

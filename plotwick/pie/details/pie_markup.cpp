@@ -10,8 +10,8 @@
 #include <plotwick/core/color.hpp>
 #include <plotwick/core/details/chart_frame.hpp>
 #include <plotwick/core/markup_host.hpp>
-#include <plotwick/core/number_format.hpp>
 #include <plotwick/core/runtime_error.hpp>
+#include <plotwick/format/number_format.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/geometry.hpp>
 #include <plotwick/markup/markup_error.hpp>

@@ -1,11 +1,11 @@
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 
 #include <cmath>
 #include <utility>
 
-#include <plotwick/core/details/number_format_digits.hpp>
-#include <plotwick/core/details/number_format_pattern.hpp>
-#include <plotwick/core/details/number_format_render.hpp>
+#include <plotwick/format/details/decimal_digits.hpp>
+#include <plotwick/format/details/pattern.hpp>
+#include <plotwick/format/details/write_section.hpp>
 
 namespace plotwick {
 namespace details {

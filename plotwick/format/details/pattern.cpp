@@ -1,4 +1,4 @@
-#include <plotwick/core/details/number_format_pattern.hpp>
+#include <plotwick/format/details/pattern.hpp>
 
 #include <algorithm>
 

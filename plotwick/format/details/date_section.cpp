@@ -1,4 +1,4 @@
-#include <plotwick/core/details/number_format_render.hpp>
+#include <plotwick/format/details/write_section.hpp>
 
 #include <charconv>
 #include <cmath>

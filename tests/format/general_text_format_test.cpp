@@ -1,4 +1,4 @@
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 
 #include <gtest/gtest.h>
 

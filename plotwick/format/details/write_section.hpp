@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include <plotwick/core/details/number_format_pattern.hpp>
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/details/pattern.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::details {
 

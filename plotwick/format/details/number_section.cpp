@@ -1,5 +1,5 @@
-#include <plotwick/core/details/number_format_digits.hpp>
-#include <plotwick/core/details/number_format_render.hpp>
+#include <plotwick/format/details/decimal_digits.hpp>
+#include <plotwick/format/details/write_section.hpp>
 
 #include <algorithm>
 #include <charconv>

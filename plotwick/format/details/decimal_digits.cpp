@@ -1,4 +1,4 @@
-#include <plotwick/core/details/number_format_digits.hpp>
+#include <plotwick/format/details/decimal_digits.hpp>
 
 #include <charconv>
 #include <cmath>

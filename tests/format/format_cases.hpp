@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 
 namespace plotwick::testing_support {
 

@@ -1,4 +1,4 @@
-#include <plotwick/core/number_format.hpp>
+#include <plotwick/format/number_format.hpp>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <plotwick/core/runtime_error.hpp>
 
-#include "core/format_cases.hpp"
+#include "format/format_cases.hpp"
 
 namespace plotwick {
 namespace {
