@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+// The format function's old header first, as a host that has not moved to the new one has it.
+#include <plotwick/core/number_format.hpp>
 #include <plotwick/plotwick.hpp>
 
 namespace {
@@ -69,5 +71,7 @@ int main() {
     if (!errors) std::cerr << "consumer: an error of the library was not caught by its type\n";
     const bool handlers = HandlersAreCalledBack();
     if (!handlers) std::cerr << "consumer: the handler object was not called back\n";
-    return all_three && errors && handlers ? 0 : 1;
+    const bool format = plotwick::FormatNumber(1234.5, "#,##0.00") == "1,234.50";
+    if (!format) std::cerr << "consumer: the format function gave the wrong text\n";
+    return all_three && errors && handlers && format ? 0 : 1;
 }
