@@ -125,7 +125,7 @@ void Box::FailThickness(std::string_view name, const markup::Thickness& value, b
 }
 
 std::optional<Paint> Box::ReadBrush(const markup::Element::Property& property) const {
-    const markup::ElementPtr& brush = std::get<markup::ElementPtr>(property.value);
+    const markup::Element* brush = std::get<markup::ElementPtr>(property.value).get();
     if (!brush) return std::nullopt;
     uint32_t argb = 0;
     double opacity = 1;
@@ -135,19 +135,24 @@ std::optional<Paint> Box::ReadBrush(const markup::Element::Property& property) c
             case PropertyId::Color: argb = static_cast<uint32_t>(std::get<int32_t>(p.value)); break;
             case PropertyId::Opacity:
                 opacity = std::get<double>(p.value);
-                if (std::isnan(opacity)) Fail(std::string(property.info->name) + ": the brush's Opacity is NaN");
+                if (std::isnan(opacity)) [[unlikely]]
+                    FailBrush(property, "'s Opacity is NaN");
                 break;
-            default:
-                Fail(std::string(property.info->name) + ": the renderer does not read a brush's " +
-                     std::string(p.info->name));
+            default: FailBrush(property, p);
         }
     }
-    if (!(opacity > 0)) return std::nullopt;
-    opacity = std::min(opacity, 1.0);
-    const Paint paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16),
-                      static_cast<double>(argb >> 24) / 255 * opacity};
-    if (paint.alpha <= 0) return std::nullopt;
-    return paint;
+    if (!(opacity > 0) || argb < (1u << 24)) return std::nullopt;
+    const double alpha = static_cast<double>(argb >> 24) / 255 * std::min(opacity, 1.0);
+    if (!(alpha > 0)) return std::nullopt;
+    return Paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16), alpha};
+}
+
+void Box::FailBrush(const markup::Element::Property& property, std::string_view what) const {
+    Fail(std::string(property.info->name) + ": the brush" + std::string(what));
+}
+
+void Box::FailBrush(const markup::Element::Property& property, const markup::Element::Property& unread) const {
+    Fail(std::string(property.info->name) + ": the renderer does not read a brush's " + std::string(unread.info->name));
 }
 
 void Box::FillVisual(LayoutNode&) {}

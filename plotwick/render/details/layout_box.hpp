@@ -16,6 +16,7 @@
 #include <plotwick/markup/details/types.hpp>  // PropertyId: the properties an element has
 #include <plotwick/markup/element.hpp>
 #include <plotwick/markup/enum_values.hpp>
+#include <plotwick/render/details/layout_memory.hpp>
 #include <plotwick/render/details/layout_rounding.hpp>
 #include <plotwick/render/details/layout_tree.hpp>
 #include <plotwick/render/details/visual.hpp>
@@ -80,7 +81,7 @@ public:
     std::optional<Rect> Clip() const noexcept {  // in the element's own coordinates
         return has_clip_ ? std::optional<Rect>(clip_) : std::nullopt;
     }
-    const std::vector<Box*>& Children() const noexcept { return children_; }
+    const std::vector<Box*, KeptAllocator<Box*>>& Children() const noexcept { return children_; }
     void AddChild(Box* child) { children_.push_back(child); }
     void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // The element's Opacity, from 0 to 1.
@@ -138,6 +139,8 @@ protected:
     virtual bool ClipsToSlot() const { return true; }
 
 private:
+    [[noreturn]] void FailBrush(const markup::Element::Property& property, std::string_view what) const;
+    [[noreturn]] void FailBrush(const markup::Element::Property& property, const markup::Element::Property& unread) const;
     static std::string_view NameOf(std::string_view name) { return name; }
     static std::string_view NameOf(const markup::details::PropertyInfo& property) { return property.name; }
     // The element's own sizes as set (NaN: unset), and the range they leave it.
@@ -175,7 +178,7 @@ private:
     Rect clip_;
 
 protected:
-    std::vector<Box*> children_;  // owned by the layout's BoxStore
+    std::vector<Box*, KeptAllocator<Box*>> children_;  // owned by the layout's BoxStore
 };
 
 // A panel (StackPanel, Grid, Canvas, UniformGrid): its background over its box; each panel

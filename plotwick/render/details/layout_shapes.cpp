@@ -106,17 +106,22 @@ private:
     }
 
     void FillVisual(LayoutNode& node) override {
-        ShapeVisual visual;
-        visual.pen = PaintedPen();
-        visual.fill = type_ == TypeId::Line ? std::nullopt : fill_;  // a line has no inside
-        if (!visual.pen && !visual.fill) return;
+        std::optional<details::Pen> pen = PaintedPen();
+        const std::optional<Paint> fill = type_ == TypeId::Line ? std::nullopt : fill_;  // a line has no inside
+        if (!pen && !fill) return;
+        if (type_ == TypeId::Path && !data_) return;
+        if (type_ == TypeId::Polyline && (!points_ || points_->points.empty())) return;
+        // Made in the node: a big tree's records are written once.
+        ShapeVisual& visual = node.visual.emplace<ShapeVisual>();
+        visual.pen = pen;
+        visual.fill = fill;
         const Rect& b = node.bounds;
         const auto at = [&](Point p) { return Point{b.X + p.X, b.Y + p.Y}; };
         switch (type_) {
             case TypeId::Rectangle:
             case TypeId::Ellipse: {
                 // Drawn inside the box: the outline is inset by half the pen.
-                const double half = visual.pen ? visual.pen->width / 2 : 0;
+                const double half = pen ? pen->width / 2 : 0;
                 const Rect box{b.X + half, b.Y + half, std::max(0.0, b.Width - 2 * half),
                                std::max(0.0, b.Height - 2 * half)};
                 BoxFigure figure{box, {}, type_ == TypeId::Ellipse};
@@ -126,26 +131,24 @@ private:
                 break;
             }
             case TypeId::Line: {
-                Path& path = visual.geometry.emplace<Path>();
+                Path& path = std::get<Path>(visual.geometry);
                 path.Reserve(2, 2);
                 path.MoveTo(at(line_[0]));
                 path.LineTo(at(line_[1]));
                 break;
             }
             case TypeId::Path:
-                if (!data_) return;
-                AppendFigures(*data_, at, visual.geometry.emplace<Path>());
+                AppendFigures(*data_, at, std::get<Path>(visual.geometry));
                 visual.even_odd = data_->fill_rule == markup::FillRule::EvenOdd;
                 break;
             case TypeId::Polyline:
-                if (!points_ || points_->points.empty()) return;
                 visual.geometry = std::span<const Point>(points_->points);
                 visual.even_odd = true;
                 break;
             default:
-                return;
+                node.visual = std::monostate{};  // not a shape: nothing painted
+                break;
         }
-        node.visual = std::move(visual);
     }
 
     // The path language's figures as lines and cubic curves, each point moved by `at`.

@@ -50,7 +50,8 @@ private:
     }
 
     void FillVisual(LayoutNode& node) override {
-        TextVisual visual;
+        // Made in the node: a big tree's records are written once.
+        TextVisual& visual = node.visual.emplace<TextVisual>();
         visual.text = std::move(shaped_);
         visual.background = background_;
         visual.foreground = foreground_;
@@ -71,7 +72,6 @@ private:
             default: visual.decoration = DecorationLine::None; break;
         }
         visual.decorations = visual.decoration == DecorationLine::None ? markup::TextDecorations_None : style_.Decorations;
-        node.visual = std::move(visual);
     }
 
     // Only wrapping and trimming make the shape depend on the width.

@@ -83,28 +83,35 @@ private:
 // The kit's bound on the elements of one walk, an element held in several places counted in
 // each, checked before any box is made: 41 elements each held twice by the one before would be
 // 2^40 boxes, and a million of them some 800 MB. Deeper than kMaxDepth it does not look: Build
-// refuses that, naming the place.
-void CheckElementCount(const markup::Element& root) {
-    std::vector<std::pair<const markup::Element*, int32_t>> pending{{&root, 1}};
-    std::size_t visited = 0;
-    while (!pending.empty()) {
-        const auto [element, depth] = pending.back();
-        pending.pop_back();
-        if (++visited > markup::kMaxWalkedElements)
-            throw RenderError(std::string(root.TypeName()) + ": the tree has more than " +
+// refuses that, naming the place. The recursion is as deep as the tree, at most kMaxDepth; a
+// panel's children are counted where they are, not gathered first.
+class ElementCounter {
+public:
+    explicit ElementCounter(const markup::Element& root) : root_(root) {}
+
+    void Count(const markup::Element& element, int32_t depth) {
+        if (++visited_ > markup::kMaxWalkedElements) [[unlikely]]
+            throw RenderError(std::string(root_.TypeName()) + ": the tree has more than " +
                               std::to_string(markup::kMaxWalkedElements) +
                               " elements (an element held in several places counts in each)");
-        if (depth >= kMaxDepth) continue;
-        const markup::details::PropertyInfo* content = element->Type().content;
+        if (depth >= kMaxDepth) return;
+        const markup::details::PropertyInfo* content = element.Type().content;
         if (content && content->kind == markup::details::ValueKind::Content)
-            for (const markup::Element::Property& p : element->Properties())
-                if (p.info->kind == markup::details::ValueKind::Content)
-                    if (const auto* child = std::get_if<markup::ElementPtr>(&p.value); child && *child)
-                        pending.emplace_back(child->get(), depth + 1);
-        for (const auto& collection : element->Collections())
+            if (const markup::Value* value = element.Find(content->id))
+                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child)
+                    Count(**child, depth + 1);
+        for (const auto& collection : element.Collections())
             if (collection->Kind() == markup::details::CollectionKind::Children)
-                for (const markup::ElementPtr& child : *collection) pending.emplace_back(child.get(), depth + 1);
+                for (const markup::ElementPtr& child : *collection) Count(*child, depth + 1);
     }
+
+private:
+    const markup::Element& root_;
+    std::size_t visited_ = 0;
+};
+
+void CheckElementCount(const markup::Element& root) {
+    ElementCounter(root).Count(root, 1);
 }
 
 // Fills the node of the box and its descendants, in the root's coordinates, in place: a big

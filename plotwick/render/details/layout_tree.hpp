@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <plotwick/render/details/layout_memory.hpp>
 #include <plotwick/render/details/visual.hpp>
 #include <plotwick/render/geometry.hpp>
 #include <plotwick/render/text.hpp>
@@ -35,7 +36,9 @@ struct LayoutNode {
     // of them is drawn.
     double opacity = 1;
     Visual visual;                            // what the element itself paints
-    std::vector<LayoutNode> children;         // in paint order: a Border's child, a panel's children
+    // In paint order: a Border's child, a panel's children. A big panel's array is kept by the
+    // thread for its next layout when freed.
+    std::vector<LayoutNode, KeptAllocator<LayoutNode>> children;
 };
 
 struct LayoutOptions {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+// Memory for the big arrays of a layout (the boxes' and nodes' children of a panel with thousands
+// of children), kept by the thread for its next layout. Given back to the C library, an array
+// that big is returned to the system (glibc unmaps it or trims the heap) and the next layout
+// faults it in again page by page: for the 10,000-bar chart that was most of the walk's time.
+namespace plotwick::render::details {
+
+// Arrays below this go to operator new and delete as usual.
+inline constexpr std::size_t kKeptFrom = std::size_t{32} << 10;
+
+// A block of at least `bytes` (aligned for any scalar), kept from an earlier layout if one fits.
+void* TakeArray(std::size_t bytes);
+// Keeps the block of `bytes` taken with TakeArray for the thread's next layout, within a bound on
+// what a thread keeps; frees it otherwise.
+void GiveArray(void* block, std::size_t bytes) noexcept;
+// The bytes the thread keeps now.
+std::size_t KeptArrayBytes() noexcept;
+
+// The allocator of those arrays, for std::vector.
+template <class T>
+struct KeptAllocator {
+    using value_type = T;
+
+    KeptAllocator() = default;
+    template <class U>
+    KeptAllocator(const KeptAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        const std::size_t bytes = n * sizeof(T);
+        return static_cast<T*>(bytes < kKeptFrom ? ::operator new(bytes) : TakeArray(bytes));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kKeptFrom)
+            ::operator delete(p);
+        else
+            GiveArray(p, bytes);
+    }
+    template <class U>
+    friend bool operator==(const KeptAllocator&, const KeptAllocator<U>&) noexcept {
+        return true;
+    }
+};
+
+}  // namespace plotwick::render::details
