@@ -6,7 +6,6 @@
 #include <thread>  // std::thread::hardware_concurrency
 
 #include <plotwick/core/details/helper_threads.hpp>
-#include <plotwick/core/details/huge_pages.hpp>
 #include <plotwick/core/runtime_error.hpp>
 
 namespace plotwick {
@@ -60,10 +59,7 @@ void CDataPoints::Extend(std::span<const double> x, std::span<const double> y) {
     // Room as push_back would grow it, so that many small Extends stay linear; the values are
     // written once, not zeroed first.
     const std::size_t first = values_.size(), needed = first + x.size();
-    if (needed > values_.capacity()) {
-        values_.reserve(std::max(needed, 2 * values_.capacity()));
-        details::AdviseHugePages(values_.data(), values_.capacity() * sizeof(details::PointValue));
-    }
+    if (needed > values_.capacity()) values_.reserve(std::max(needed, 2 * values_.capacity()));
     values_.resize(needed);  // uninitialised: written once below
     details::PointValue* const to = values_.data() + first;
     const auto copy = [&](std::size_t begin, std::size_t end) noexcept {

@@ -7,7 +7,7 @@
 
 #include <plotwick/export.hpp>
 #include <plotwick/core/details/construct.hpp>
-#include <plotwick/core/details/uninitialised_allocator.hpp>
+#include <plotwick/core/details/spare_buffers.hpp>
 #include <plotwick/line/data_point.hpp>
 
 namespace plotwick {
@@ -62,8 +62,9 @@ private:
     void Forget(CDataPoint* view) noexcept;
     void Detach(CDataPoint& view) noexcept;
 
-    // Left uninitialised as it grows, so that Extend writes each value once.
-    std::vector<details::PointValue, details::UninitialisedAllocator<details::PointValue>> values_;
+    // Left uninitialised as it grows, so that Extend writes each value once; a long series' memory
+    // kept a moment for the next when let go of.
+    std::vector<details::PointValue, details::SpareAllocator<details::PointValue>> values_;
     // The point objects are a cache of views on values_: handing one out changes no value.
     mutable std::vector<ViewSlot> slots_;  // sorted by index, one slot per index at most
     mutable std::size_t empty_slots_ = 0;

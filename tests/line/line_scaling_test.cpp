@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>  // std::pair
 #include <vector>
 
 #include <line/line_parts.hpp>
 #include <plotwick/core/details/axis_scale.hpp>
+#include <plotwick/core/details/spare_buffers.hpp>
 #include <plotwick/line/chart_line.hpp>
 #include <plotwick/markup/geometry.hpp>
 #include <support/error_number.hpp>
@@ -173,6 +175,54 @@ TEST(LineScaling, EveryPointOfALongSeriesLandsWhereItsValuesMapAlone) {
     ys[234567] = -1;
     chart->Series()->Add()->DataPoints()->Extend(xs, ys);
     EXPECT_EQ(ErrorNumber([&] { chart->Xaml()->ChartMarkup(); }), 6);
+}
+
+// A long series' list of pixel points is kept when its tree goes and taken by the next long
+// series: the next tree must hold its own points only, none of the longer list's before it.
+TEST(LineScaling, ASeriesDrawnAfterALongerOneHoldsOnlyItsOwnPoints) {
+    details::ReleaseSpares();
+    // A chart's tree and the points its series must have, each mapped alone.
+    const auto drawn = [](std::size_t n, double slope) {
+        const auto chart = CChartLine::Create();
+        AxisRange{0, 1000000, 10, 500}.ApplyTo(*chart->Axes(axis_X));
+        AxisRange{0, 1000000, 10, 400}.ApplyTo(*chart->Axes(axis_Y));
+        std::vector<double> xs(n), ys(n);
+        std::vector<markup::Point> expected(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            xs[i] = static_cast<double>(i);
+            ys[i] = static_cast<double>(i) * slope;
+            expected[i] = {static_cast<double>(details::ValueOffsetPx(*chart->Axes(axis_X), xs[i])),
+                           static_cast<double>(400 - details::ValueOffsetPx(*chart->Axes(axis_Y), ys[i]))};
+        }
+        chart->Series()->Add()->DataPoints()->Extend(xs, ys);
+        return std::pair(chart->Xaml()->ChartMarkup(), expected);
+    };
+    const auto points_of = [](const markup::ElementPtr& tree) -> const std::vector<markup::Point>& {
+        return Parts(tree).plot_area->Children().Item(0)->GetPoints("Points").points;
+    };
+    const markup::Point* longer = nullptr;
+    {
+        const auto [tree, expected] = drawn(500000, 1);
+        ASSERT_EQ(points_of(tree), expected);
+        longer = points_of(tree).data();
+    }
+    EXPECT_GE(details::SpareBytes(), 500000 * sizeof(markup::Point));
+    {
+        const auto [tree, expected] = drawn(300000, 2);
+        EXPECT_EQ(points_of(tree).data(), longer);  // the kept list, taken again
+        EXPECT_EQ(points_of(tree), expected);
+    }
+    // A point that cannot be mapped, with a kept list: the error, and the next series is whole.
+    {
+        const auto chart = CChartLine::Create();
+        std::vector<double> xs(300000, 1.0), ys(300000, 1.0);
+        xs.back() = std::numeric_limits<double>::quiet_NaN();
+        chart->Series()->Add()->DataPoints()->Extend(xs, ys);
+        EXPECT_EQ(ErrorNumber([&] { chart->Xaml()->ChartMarkup(); }), 6);
+    }
+    const auto [tree, expected] = drawn(270000, 3);
+    EXPECT_EQ(points_of(tree), expected);
+    details::ReleaseSpares();
 }
 
 TEST(LineScaling, AChangedPointIsDrawnWhereItNowIs) {

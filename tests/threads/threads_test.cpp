@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <line/line_parts.hpp>
+#include <plotwick/core/details/spare_buffers.hpp>
+#include <plotwick/markup/geometry.hpp>
 #include <plotwick/markup/markup_context.hpp>
 #include <plotwick/markup/xaml_writer.hpp>
 #include <plotwick/plotwick.hpp>
@@ -108,6 +112,59 @@ TEST(Threads, EightThreadsBuildWriteAndRenderChartsOfEveryKindAtOnce) {
     }
     for (std::thread& thread : threads) thread.join();
     for (int seed = 0; seed < kThreads; ++seed) EXPECT_EQ(faults[static_cast<size_t>(seed)], "") << "thread " << seed;
+}
+
+// Long series on eight threads at once: their values and pixel points live in big buffers that
+// the threads hand to one another through the kept spares, and each tree must hold its own points.
+TEST(Threads, EightThreadsMakeTreesOfLongSeriesAtOnce) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 3;
+    const auto points_of = [](int seed) {
+        const auto chart = CChartLine::Create();
+        std::vector<double> xs(300000 + 1000 * static_cast<std::size_t>(seed)), ys(xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            xs[i] = static_cast<double>(i % 100);
+            ys[i] = static_cast<double>((i * static_cast<std::size_t>(seed + 1)) % 97);
+        }
+        chart->Series()->Add()->DataPoints()->Extend(xs, ys);
+        return line_testing::Parts(chart->Xaml()->ChartMarkup()).plot_area->Children().Item(0)->GetPoints("Points").points;
+    };
+    std::vector<std::vector<markup::Point>> expected;
+    for (int seed = 0; seed < kThreads; ++seed) expected.push_back(points_of(seed));
+    details::ReleaseSpares();
+
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int seed = 0; seed < kThreads; ++seed)
+        threads.emplace_back([&, seed] {
+            for (int round = 0; round < kRounds; ++round)
+                if (points_of(seed) != expected[static_cast<std::size_t>(seed)]) ++faults[static_cast<std::size_t>(seed)];
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults, std::vector<int>(kThreads, 0));
+    EXPECT_FALSE(expected[0].empty());
+}
+
+// Threads taking and giving blocks of a few sizes: no block is handed to two at once.
+TEST(Threads, ThreadsNeverShareASpareBlock) {
+    std::vector<std::thread> threads;
+    std::vector<int> faults(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int round = 0; round < 50; ++round) {
+                const std::size_t bytes = details::kSpareMinBytes + static_cast<std::size_t>(round % 3) * (std::size_t{2} << 20);
+                auto* const block = static_cast<unsigned char*>(details::TakeBlock(bytes));
+                block[0] = static_cast<unsigned char>(t);
+                block[bytes - 1] = static_cast<unsigned char>(t);
+                std::this_thread::yield();
+                if (block[0] != t || block[bytes - 1] != t) ++faults[static_cast<std::size_t>(t)];
+                details::GiveBlock(block, bytes);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults, std::vector<int>(8, 0));
+    EXPECT_LE(details::SpareBytes(), details::kSpareBytesKept);
+    details::ReleaseSpares();
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <plotwick/core/details/axis_scale.hpp>
 #include <plotwick/core/details/checked_inline.hpp>
 #include <plotwick/core/details/helper_threads.hpp>
-#include <plotwick/core/details/huge_pages.hpp>
 #include <plotwick/core/color.hpp>
 #include <plotwick/line/details/line_chart_state.hpp>
 #include <plotwick/line/details/line_markup.hpp>
 #include <plotwick/line/details/polyline_text.hpp>
+#include <plotwick/line/details/series_point_lists.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/markup/markup_context.hpp>
 
@@ -164,6 +164,7 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
     if (!series_points_) values = {};
     std::vector<markup::Point> points;
     if (!values.empty()) {
+        points = SeriesPointList(values.size());
         const PointMapper map(*chart_->axes[axis_X], *chart_->axes[axis_Y], chart_->axes[axis_Y]->MagnitudePx());
         // Each point made in its place as the list is filled: sizing the list first would write
         // every point twice, and a point put together first and then copied costs a stalled load
@@ -188,8 +189,6 @@ ElementPtr LineMarkup::CreateSeriesPolyline(int32_t index) const {
             }
             bool operator==(const Mapped& other) const { return at == other.at; }
         };
-        points.reserve(values.size());
-        AdviseHugePages(points.data(), values.size() * sizeof(markup::Point));
         if (!MapInParts(map, values, points)) {
             const Mapped begin{values.data(), &map}, end{values.data() + values.size(), &map};
             points.clear();

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>  // std::move
 
+#include <plotwick/line/details/series_point_lists.hpp>
 #include <plotwick/markup/markup_context.hpp>
 
 namespace plotwick::details {
@@ -15,9 +16,7 @@ markup::ElementPtr SeriesPolyline(std::string_view stroke, int32_t thickness, st
     head += std::to_string(thickness);
     head += "'/>";
     const markup::ElementPtr polyline = markup::GetMarkupContext().Parse(head);
-    auto list = std::make_shared<markup::PointList>();
-    list->points = std::move(points);
-    polyline->Set("Points", std::shared_ptr<const markup::PointList>(std::move(list)));
+    polyline->Set("Points", KeptPointList(std::move(points)));
     return polyline;
 }
 
