@@ -6,7 +6,8 @@
 // rendering the same document in process.
 //
 //   build/test/bench/bench_server_load [--benchmark_counters_tabular=true]
-//   PLOTWICK_LOAD_JOBS=N sets the server's render workers (default 4).
+//   PLOTWICK_LOAD_JOBS=N sets the server's render workers (default 4); PLOTWICK_LOAD_COMMAND=PATH
+//   serves with another build of the command (to compare two builds in alternate runs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,7 +108,9 @@ public:
             ::dup2(err[1], 2);
             ::close(err[0]);
             const std::string jobs_text = std::to_string(jobs);
-            ::execl(PLOTWICK_COMMAND, PLOTWICK_COMMAND, "serve", "--listen", "127.0.0.1:0", "--jobs", jobs_text.c_str(),
+            const char* given = std::getenv("PLOTWICK_LOAD_COMMAND");
+            const char* command = given && *given ? given : PLOTWICK_COMMAND;
+            ::execl(command, command, "serve", "--listen", "127.0.0.1:0", "--jobs", jobs_text.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }

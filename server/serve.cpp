@@ -529,12 +529,15 @@ Server::Impl::Impl(ServeOptions given) : options(std::move(given)) {
     pool_options.budget = options.render_budget;
     pool_options.memory_bytes = options.worker_memory_bytes;
     pool_options.data_folder = options.data_folder;
+    for (std::size_t i = 1; i < options.io_threads; ++i) more_contexts.push_back(std::make_unique<net::io_context>(1));
+    // The workers' sockets are read and written on the connections' loops, a worker to each in turn.
+    std::vector<net::io_context*> loops = {&ioc};
+    for (auto& context : more_contexts) loops.push_back(context.get());
     try {
-        pool = std::make_unique<details::RenderPool>(pool_options);
+        pool = std::make_unique<details::RenderPool>(pool_options, loops);
     } catch (const std::exception& error) {
         throw ServeError(error.what());
     }
-    for (std::size_t i = 1; i < options.io_threads; ++i) more_contexts.push_back(std::make_unique<net::io_context>(1));
     work_.push_back(net::make_work_guard(ioc));
     for (auto& context : more_contexts) work_.push_back(net::make_work_guard(*context));
 }
@@ -634,6 +637,7 @@ void Server::Impl::FinishIfDrained() {
     drain_limit_->cancel();
     if (signals_) signals_->cancel();
     work_.clear();
+    pool->Close();  // no connection waits for a render any more
 }
 
 Server::Server(ServeOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}

@@ -5,12 +5,21 @@
 #include <csignal>
 #include <cstring>  // std::strerror
 #include <stdexcept>
+#include <thread>
+#include <utility>  // std::exchange, which Boost 1.74's Asio uses without including it
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <server/details/wire.hpp>
 #include <server/details/worker_protocol.hpp>
@@ -19,16 +28,21 @@
 extern char** environ;
 
 namespace plotwick::server::details {
+
+namespace net = boost::asio;
+
 namespace {
 
 // How long a new worker may take to load its fonts and say it is ready.
 constexpr std::chrono::seconds kStartTimeout{60};
+// How long a slot whose worker could not be started waits before it tries again.
+constexpr std::chrono::seconds kRetryAfter{1};
 
 // Descriptor 3 of the worker: a number above the standard ones that no other file takes first.
 constexpr int kWorkerFd = 3;
 
 // Jobs written to a busy worker ahead of the one it renders: it begins the next as soon as it has
-// written an answer, instead of sleeping until this side has woken, read it and sent another.
+// written an answer, instead of waiting until this side has read it and sent another.
 constexpr std::size_t kSentAhead = 2;
 // Documents at most this large are sent ahead (the socket buffers them while the worker renders).
 constexpr std::size_t kSentAheadBytes = 16 << 10;
@@ -36,21 +50,70 @@ constexpr std::size_t kSentAheadBytes = 16 << 10;
 // worker: a slow document keeps only its own worker.
 constexpr std::chrono::milliseconds kHandBackAfter{100};
 
+const char* const kWorkerEnded = "the render failed: its worker ended unexpectedly";
+
 }  // namespace
 
-RenderPool::RenderPool(PoolOptions options) : options_(std::move(options)) {
+struct RenderPool::Slot {
+    explicit Slot(net::io_context& given) : loop(given), socket(given), timer(given) {}
+
+    // A job written to the worker: rendered in the order sent. One handed back to the queue (it
+    // waited behind a slow render) is still drawn by this worker, and that answer is dropped.
+    struct Sent {
+        RenderJob job;
+        bool handed_back = false;
+    };
+    enum class State { Down, Starting, Ready };
+
+    net::io_context& loop;
+    // Used on the loop only (and before and after it runs).
+    net::posix::stream_descriptor socket;
+    net::steady_timer timer;
+    FrameReader reader;
+    std::vector<std::string> fields;
+    int pid = -1;
+    std::uint64_t generation = 0;  // which worker: reads armed for an ended one do nothing
+    bool replacement = false;      // the worker replaces another (counted when it is ready)
+
+    // With the pool's mutex.
+    State state = State::Down;
+    Clock::time_point since;          // of the state: when the worker was started or went down
+    std::deque<Sent> sent;
+    Clock::time_point front_started;  // when the worker began the first job of `sent`
+    bool slow = false;                // its first job ran long and the others went back
+    bool timer_armed = false;
+    Clock::time_point timer_at;
+
+    // With write_mutex: what waits to be written to the worker, and its socket's descriptor.
+    std::mutex write_mutex;
+    int fd = -1;
+    std::string out;
+    std::size_t written = 0;
+    bool write_waiting = false;  // the loop waits until the socket takes more
+};
+
+// The loop the pool runs for itself when it is given none.
+struct RenderPool::OwnLoop {
+    net::io_context loop{1};
+    net::executor_work_guard<net::io_context::executor_type> guard = net::make_work_guard(loop);
+    std::thread thread;
+};
+
+RenderPool::RenderPool(PoolOptions options, std::vector<net::io_context*> loops) : options_(std::move(options)) {
     if (options_.workers == 0) options_.workers = 1;
-    slots_.resize(options_.workers);
+    if (loops.empty()) {
+        own_ = std::make_unique<OwnLoop>();
+        loops.push_back(&own_->loop);
+    }
+    for (unsigned i = 0; i < options_.workers; ++i) slots_.push_back(std::make_unique<Slot>(*loops[i % loops.size()]));
     try {
-        for (Slot& slot : slots_) {
-            slot.process = Spawn();
-            ++ready_;
-        }
+        for (auto& slot : slots_) Start(*slot, true);
     } catch (...) {
-        for (Slot& slot : slots_) End(slot.process);
+        for (auto& slot : slots_) End(*slot);
         throw;
     }
-    for (Slot& slot : slots_) slot.thread = std::thread([this, &slot] { Serve(slot); });
+    for (auto& slot : slots_) net::post(slot->loop, [this, slot = slot.get()] { WaitReadable(*slot); });
+    if (own_) own_->thread = std::thread([loop = &own_->loop] { loop->run(); });
 }
 
 RenderPool::~RenderPool() { Stop(); }
@@ -58,22 +121,37 @@ RenderPool::~RenderPool() { Stop(); }
 bool RenderPool::Submit(RenderJob&& job) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= options_.queue_length) return false;
+        if (closing_ || queue_.size() >= options_.queue_length) return false;
         queue_.push_back(std::move(job));
     }
-    wake_.notify_one();
+    Pump();
     return true;
 }
 
-void RenderPool::Stop() {
+void RenderPool::Close() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        if (closing_) return;
+        closing_ = true;
+        queue_.clear();
     }
-    wake_.notify_all();
-    for (Slot& slot : slots_)
-        if (slot.thread.joinable()) slot.thread.join();
-    for (Slot& slot : slots_) End(slot.process);
+    for (auto& slot : slots_)
+        net::dispatch(slot->loop, [slot = slot.get()] {
+            boost::system::error_code ignored;
+            slot->timer.cancel();
+            slot->socket.cancel(ignored);
+        });
+}
+
+void RenderPool::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    Close();
+    if (own_) {
+        own_->guard.reset();
+        if (own_->thread.joinable()) own_->thread.join();
+    }
+    for (auto& slot : slots_) End(*slot);
 }
 
 std::size_t RenderPool::QueueLength() const {
@@ -81,7 +159,7 @@ std::size_t RenderPool::QueueLength() const {
     return queue_.size();
 }
 
-RenderPool::Process RenderPool::Spawn() {
+void RenderPool::Start(Slot& slot, bool wait) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         throw std::runtime_error(std::string("cannot make a socket for a render worker: ") + std::strerror(errno));
@@ -127,34 +205,57 @@ RenderPool::Process RenderPool::Spawn() {
         ::close(pair[0]);
         throw std::runtime_error("cannot start a render worker (" + options_.program + "): " + std::strerror(error));
     }
-    Process process{pid, pair[0], FrameReader(pair[0])};
-    ::fcntl(process.fd, F_SETFL, ::fcntl(process.fd, F_GETFL) | O_NONBLOCK);
-    std::vector<std::string> fields;
-    const WireStatus status = process.reader.Read(fields, 64, Clock::now() + kStartTimeout);
-    if (status != WireStatus::Ok || fields.size() != 1 || fields[0] != kReady) {
-        End(process);
-        throw std::runtime_error("a render worker (" + options_.program + ") did not start");
-    }
-    return process;
-}
-
-void RenderPool::End(Process& process) {
-    if (process.fd >= 0) ::close(process.fd);
-    if (process.pid > 0) {
-        // A worker whose socket closed ends by itself; one in the middle of a render is stopped.
-        ::kill(process.pid, SIGKILL);
-        while (::waitpid(process.pid, nullptr, 0) < 0 && errno == EINTR) {
+    const int fd = pair[0];
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    slot.pid = pid;
+    slot.reader = FrameReader(fd);
+    if (wait) {
+        const WireStatus status = slot.reader.Read(slot.fields, 64, Clock::now() + kStartTimeout);
+        if (status != WireStatus::Ok || slot.fields.size() != 1 || slot.fields[0] != kReady) {
+            ::close(fd);
+            End(slot);
+            throw std::runtime_error("a render worker (" + options_.program + ") did not start");
         }
     }
-    process = Process{};
+    slot.socket.assign(fd);
+    {
+        std::lock_guard write_lock(slot.write_mutex);
+        slot.fd = fd;
+    }
+    std::lock_guard lock(mutex_);
+    slot.state = wait ? Slot::State::Ready : Slot::State::Starting;
+    slot.since = Clock::now();
+    if (wait) ++ready_;
+}
+
+void RenderPool::End(Slot& slot) {
+    {
+        // No write is under way once the lock is taken, and none begins: the descriptor may go.
+        std::lock_guard write_lock(slot.write_mutex);
+        slot.fd = -1;
+        slot.out.clear();
+        slot.written = 0;
+        slot.write_waiting = false;
+    }
+    boost::system::error_code ignored;
+    slot.socket.close(ignored);
+    if (slot.pid > 0) {
+        // A worker whose socket closed ends by itself; one in the middle of a render is stopped.
+        ::kill(slot.pid, SIGKILL);
+        while (::waitpid(slot.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    slot.pid = -1;
+    slot.reader = FrameReader();
+    ++slot.generation;
 }
 
 void RenderPool::Take(Slot& slot, std::vector<RenderJob>& taken) {
-    if (slot.slow) return;
-    while (slot.sent.size() + taken.size() < 1 + kSentAhead && !queue_.empty()) {
-        // Only a small request is sent ahead: it must fit the socket's buffer while the worker,
-        // busy with the one before, does not read, or the two sides would wait for each other.
-        const bool ahead = !slot.sent.empty() || !taken.empty();
+    // Only a small request is sent ahead: it must fit the socket's buffer while the worker,
+    // busy with the one before, does not read, or the two sides would wait for each other.
+    const bool ahead = !slot.sent.empty();
+    if (ahead && (slot.slow || Clock::now() - slot.front_started >= kHandBackAfter)) return;
+    while (!queue_.empty()) {
         if (ahead && queue_.front().document.size() > kSentAheadBytes) return;
         RenderJob job = std::move(queue_.front());
         queue_.pop_front();
@@ -163,140 +264,268 @@ void RenderPool::Take(Slot& slot, std::vector<RenderJob>& taken) {
             continue;
         }
         taken.push_back(std::move(job));
+        return;
     }
 }
 
-bool RenderPool::Send(Slot& slot, std::vector<RenderJob>& taken) {
-    if (slot.process.pid < 0) {
-        try {
-            slot.process = Spawn();
-            ++ready_;
-            ++restarts_;
-        } catch (const std::exception&) {
-            for (RenderJob& job : taken) {
-                --in_flight_;
-                job.done(ErrorAnswer(503, "no render worker could be started"));
+void RenderPool::Pump() {
+    std::vector<RenderJob> failed;
+    std::vector<Slot*> written, idle;
+    {
+        std::lock_guard lock(mutex_);
+        // Idle workers first, then one more for each busy one in turn, so that the jobs spread.
+        for (std::size_t depth = 0; depth <= kSentAhead && !queue_.empty() && !closing_; ++depth) {
+            for (auto& owned : slots_) {
+                if (queue_.empty()) break;
+                Slot& slot = *owned;
+                if (slot.state != Slot::State::Ready || slot.sent.size() != depth) continue;
+                std::vector<RenderJob> taken;
+                Take(slot, taken);
+                if (taken.empty()) continue;
+                if (depth == 0) {
+                    slot.front_started = Clock::now();
+                    if (!slot.timer_armed || slot.timer_at > slot.front_started + kHandBackAfter) idle.push_back(&slot);
+                }
+                {
+                    // Written in the order taken: the frames and the list agree.
+                    std::lock_guard write_lock(slot.write_mutex);
+                    for (RenderJob& job : taken) AppendRequest(slot.out, job.document, job.parameters);
+                }
+                for (RenderJob& job : taken) slot.sent.push_back(Slot::Sent{std::move(job)});
+                in_flight_ += taken.size();
+                if (std::find(written.begin(), written.end(), &slot) == written.end()) written.push_back(&slot);
             }
-            taken.clear();
-            return true;
+        }
+        FailIfNoWorkers(failed);
+    }
+    for (RenderJob& job : failed) job.done(ErrorAnswer(503, "no render worker could be started"));
+    for (Slot* slot : written) Flush(*slot);
+    for (Slot* slot : idle) net::dispatch(slot->loop, [this, slot] { Arm(*slot); });
+}
+
+void RenderPool::FailIfNoWorkers(std::vector<RenderJob>& failed) {
+    const bool none = std::all_of(slots_.begin(), slots_.end(),
+                                  [](const auto& slot) { return slot->state == Slot::State::Down; });
+    if (!none) return;
+    for (RenderJob& job : queue_) failed.push_back(std::move(job));
+    queue_.clear();
+}
+
+void RenderPool::Flush(Slot& slot) {
+    std::unique_lock write_lock(slot.write_mutex);
+    if (slot.write_waiting || slot.fd < 0) return;
+    while (slot.written < slot.out.size()) {
+        const ssize_t n = ::send(slot.fd, slot.out.data() + slot.written, slot.out.size() - slot.written,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            slot.written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            slot.write_waiting = true;
+            write_lock.unlock();
+            net::dispatch(slot.loop, [this, &slot] { WaitWritable(slot); });
+            return;
+        }
+        // The worker is gone: reading its socket finds that out and fails its job.
+        break;
+    }
+    slot.out.clear();
+    slot.written = 0;
+    if (slot.out.capacity() > (std::size_t{1} << 20)) std::string().swap(slot.out);
+}
+
+void RenderPool::WaitWritable(Slot& slot) {
+    if (closing_) return;
+    slot.socket.async_wait(net::posix::stream_descriptor::wait_write, [this, &slot](boost::system::error_code ec) {
+        if (ec) return;
+        {
+            std::lock_guard write_lock(slot.write_mutex);
+            slot.write_waiting = false;
+        }
+        Flush(slot);
+    });
+}
+
+void RenderPool::WaitReadable(Slot& slot) {
+    if (closing_) return;
+    slot.socket.async_wait(net::posix::stream_descriptor::wait_read,
+                           [this, &slot, generation = slot.generation](boost::system::error_code ec) {
+                               if (!ec && generation == slot.generation) OnReadable(slot);
+                           });
+}
+
+void RenderPool::OnReadable(Slot& slot) {
+    const std::uint64_t generation = slot.generation;
+    // Each frame that has arrived, then wait for more: a deadline already past reads without waiting.
+    while (generation == slot.generation) {
+        const WireStatus status = slot.reader.Read(slot.fields, kMaxAnswerBytes + 4096, Clock::time_point{});
+        if (status == WireStatus::TimedOut) return WaitReadable(slot);
+        if (status != WireStatus::Ok) return Fail(slot, 500, kWorkerEnded);
+        bool starting = false;
+        {
+            std::lock_guard lock(mutex_);
+            starting = slot.state == Slot::State::Starting;
+        }
+        if (!starting) {
+            OnAnswer(slot, slot.fields);
+            continue;
+        }
+        if (slot.fields.size() != 1 || slot.fields[0] != kReady) return Fail(slot, 0, {});
+        {
+            std::lock_guard lock(mutex_);
+            slot.state = Slot::State::Ready;
+            slot.since = Clock::now();
+        }
+        ++ready_;
+        if (slot.replacement) ++restarts_;
+        Pump();
+    }
+}
+
+void RenderPool::OnAnswer(Slot& slot, std::vector<std::string>& fields) {
+    RenderAnswer answer;
+    bool retire = false;
+    if (fields.size() != 4) {
+        answer = ErrorAnswer(500, kWorkerEnded);
+        retire = true;
+    } else {
+        answer.status = std::stoi(fields[0]);
+        answer.content_type = std::move(fields[1]);
+        answer.body = std::move(fields[2]);
+        retire = fields[3] == "1";
+    }
+    std::optional<Slot::Sent> front;
+    {
+        std::lock_guard lock(mutex_);
+        if (slot.sent.empty()) {
+            retire = true;  // an answer to nothing: the worker is out of step
+        } else {
+            front = std::move(slot.sent.front());
+            slot.sent.pop_front();
+        }
+        // The worker goes on with the next job as soon as it has written this answer.
+        slot.front_started = Clock::now();
+        slot.slow = false;
+    }
+    if (retire) Fail(slot, 0, {});
+    if (front && !front->handed_back) {
+        --in_flight_;
+        front->job.done(std::move(answer));
+    }
+    if (!retire) Pump();
+}
+
+void RenderPool::Arm(Slot& slot) {
+    if (closing_) return;
+    Clock::time_point at;
+    {
+        std::lock_guard lock(mutex_);
+        switch (slot.state) {
+            case Slot::State::Down: at = slot.since + kRetryAfter; break;
+            case Slot::State::Starting: at = slot.since + kStartTimeout; break;
+            case Slot::State::Ready:
+                if (slot.sent.empty()) return;
+                at = slot.front_started + (slot.slow ? options_.budget : std::min(options_.budget, kHandBackAfter));
+                break;
+        }
+        // A timer that rings sooner looks again then.
+        if (slot.timer_armed && slot.timer_at <= at) return;
+        slot.timer_armed = true;
+        slot.timer_at = at;
+    }
+    slot.timer.expires_at(at);
+    slot.timer.async_wait([this, &slot](boost::system::error_code ec) {
+        if (!ec) OnTimer(slot);
+    });
+}
+
+void RenderPool::OnTimer(Slot& slot) {
+    if (closing_) return;
+    enum { Nothing, Restart, Timeout, HandedBack } what = Nothing;
+    {
+        std::lock_guard lock(mutex_);
+        slot.timer_armed = false;
+        const auto now = Clock::now();
+        switch (slot.state) {
+            case Slot::State::Down:
+                if (now >= slot.since + kRetryAfter) what = Restart;
+                break;
+            case Slot::State::Starting:
+                if (now >= slot.since + kStartTimeout) what = Restart;
+                break;
+            case Slot::State::Ready:
+                if (slot.sent.empty()) break;
+                if (now >= slot.front_started + options_.budget) {
+                    what = Timeout;
+                } else if (!slot.slow && now >= slot.front_started + kHandBackAfter) {
+                    // While the first job is slow, the jobs behind it go back to the queue.
+                    HandBack(slot, false);
+                    slot.slow = true;
+                    what = HandedBack;
+                }
+                break;
         }
     }
-    bool written = true;
-    for (RenderJob& job : taken) {
-        if (written) {
-            const std::vector<std::string> request = EncodeRequest(job.document, job.parameters);
-            const std::vector<std::string_view> views(request.begin(), request.end());
-            written = WriteFrame(slot.process.fd, views, Clock::now() + options_.budget) == WireStatus::Ok;
-        }
-        slot.sent.push_back(Sent{std::move(job)});
+    if (what == Timeout) {
+        ++timeouts_;
+        return Fail(slot, 504,
+                    "the render took longer than its budget of " + std::to_string(options_.budget.count()) + " ms");
     }
-    taken.clear();
-    return written;
+    if (what == Restart) return Fail(slot, 0, {});
+    Arm(slot);
+    if (what == HandedBack) Pump();
 }
 
 void RenderPool::HandBack(Slot& slot, bool forget) {
     // The first job stays while its worker renders it, unless the worker is being ended.
     const std::size_t first = forget ? 0 : 1;
-    std::size_t count = 0;
-    {
-        std::lock_guard lock(mutex_);
-        // From the last, so that they keep their order at the front of the queue.
-        for (std::size_t i = slot.sent.size(); i-- > first;) {
-            Sent& sent = slot.sent[i];
-            if (sent.handed_back) continue;
-            sent.handed_back = true;
-            queue_.push_front(std::move(sent.job));
-            --in_flight_;
-            ++count;
-        }
+    // From the last, so that they keep their order at the front of the queue.
+    for (std::size_t i = slot.sent.size(); i-- > first;) {
+        Slot::Sent& sent = slot.sent[i];
+        if (sent.handed_back) continue;
+        sent.handed_back = true;
+        queue_.push_front(std::move(sent.job));
+        --in_flight_;
     }
     if (forget) slot.sent.clear();
-    for (std::size_t i = 0; i < count; ++i) wake_.notify_one();
 }
 
-void RenderPool::Replace(Slot& slot) {
-    End(slot.process);
-    --ready_;
-    try {
-        slot.process = Spawn();
-        ++ready_;
-        ++restarts_;
-    } catch (const std::exception&) {
-    }
-}
-
-void RenderPool::Serve(Slot& slot) {
-    std::vector<RenderJob> taken;
-    Clock::time_point front_started;  // when the worker began the first job of slot.sent
-    std::vector<std::string> fields;
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            if (slot.sent.empty()) {
-                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty()) return;  // stopping, and nothing left to do
-            }
-            Take(slot, taken);
-            in_flight_ += taken.size();
-        }
-        const bool was_idle = slot.sent.empty();
-        if (taken.empty() && was_idle) continue;  // all the jobs taken had been abandoned
-        if (!Send(slot, taken)) {
-            // The worker is gone: the job it was given fails, those behind it go to another.
-            Sent failed = std::move(slot.sent.front());
+void RenderPool::Fail(Slot& slot, int status, const std::string& message) {
+    std::optional<Slot::Sent> front;
+    bool was_ready = false, was_starting = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (status != 0 && !slot.sent.empty()) {
+            front = std::move(slot.sent.front());
             slot.sent.pop_front();
-            HandBack(slot, true);
-            if (!failed.handed_back) {
-                --in_flight_;
-                failed.job.done(ErrorAnswer(500, "the render failed: its worker ended unexpectedly"));
-            }
-            Replace(slot);
-            continue;
         }
-        if (slot.sent.empty()) continue;  // no worker could be started; the jobs were answered
-        if (was_idle) front_started = Clock::now();
-
-        // The answer to the first job sent; while it is slow, the jobs behind it go back to the queue.
-        const auto deadline = front_started + options_.budget;
-        const bool waiting_behind = std::any_of(slot.sent.begin() + 1, slot.sent.end(),
-                                                [](const Sent& sent) { return !sent.handed_back; });
-        const auto hand_back_at = front_started + kHandBackAfter;
-        WireStatus status = slot.process.reader.Read(fields, kMaxAnswerBytes + 4096,
-                                                     waiting_behind ? std::min(deadline, hand_back_at) : deadline);
-        if (status == WireStatus::TimedOut && waiting_behind && Clock::now() < deadline) {
-            HandBack(slot, false);
-            slot.slow = true;
-            continue;
-        }
-        slot.slow = false;
-
-        Sent front = std::move(slot.sent.front());
-        slot.sent.pop_front();
-        RenderAnswer answer;
-        bool replace = true;
-        if (status == WireStatus::TimedOut) {
-            ++timeouts_;
-            answer = ErrorAnswer(504, "the render took longer than its budget of " +
-                                          std::to_string(options_.budget.count()) + " ms");
-        } else if (status != WireStatus::Ok || fields.size() != 4) {
-            answer = ErrorAnswer(500, "the render failed: its worker ended unexpectedly");
-        } else {
-            answer.status = std::stoi(fields[0]);
-            answer.content_type = std::move(fields[1]);
-            answer.body = std::move(fields[2]);
-            replace = fields[3] == "1";
-        }
-        // The worker goes on with the next job as soon as it has written this answer.
-        front_started = Clock::now();
-        if (replace) {
-            HandBack(slot, true);
-            Replace(slot);
-        }
-        if (!front.handed_back) {
-            --in_flight_;
-            front.job.done(std::move(answer));
+        HandBack(slot, true);
+        was_ready = slot.state == Slot::State::Ready;
+        was_starting = slot.state == Slot::State::Starting;
+        slot.state = Slot::State::Down;
+        slot.since = Clock::now();
+    }
+    if (was_ready) --ready_;
+    End(slot);
+    if (front && !front->handed_back) {
+        --in_flight_;
+        front->job.done(ErrorAnswer(status, message));
+    }
+    if (closing_) return;
+    // Another worker at once, so that the next request finds one warm; after a worker that did not
+    // start, a moment later.
+    if (!was_starting) {
+        try {
+            slot.replacement = true;
+            Start(slot, false);
+            WaitReadable(slot);
+        } catch (const std::exception&) {
         }
     }
+    Arm(slot);
+    Pump();
 }
 
 }  // namespace plotwick::server::details

@@ -81,6 +81,19 @@ WireStatus WriteFrame(int fd, std::span<const std::string_view> fields, std::opt
     return WireStatus::Ok;
 }
 
+bool AppendFrame(std::string& out, std::span<const std::string_view> fields) {
+    std::size_t total = 4 + 4 * fields.size();
+    for (std::string_view field : fields) {
+        if (field.size() > UINT32_MAX) return false;
+        total += field.size();
+    }
+    out.reserve(out.size() + total);
+    PutLength(out, fields.size());
+    for (std::string_view field : fields) PutLength(out, field.size());
+    for (std::string_view field : fields) out.append(field);
+    return true;
+}
+
 WireStatus FrameReader::Fill(std::size_t wanted, std::optional<Clock::time_point> deadline) {
     if (end_ - start_ >= wanted) return WireStatus::Ok;
     if (start_ > 0) {  // what is left to the front, so that the buffer does not grow with each frame

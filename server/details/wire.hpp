@@ -21,6 +21,9 @@ enum class WireStatus { Ok, Closed, TimedOut, TooLarge, Failed };
 WireStatus WriteFrame(int fd, std::span<const std::string_view> fields,
                       std::optional<Clock::time_point> deadline = std::nullopt);
 
+// Appends the frame to out, as WriteFrame would write it; false when a field is too large.
+bool AppendFrame(std::string& out, std::span<const std::string_view> fields);
+
 // Reads frames from one descriptor, keeping what it read beyond a frame for the next one: a peer
 // may send its next frame before this one is taken.
 class FrameReader {
@@ -29,6 +32,8 @@ public:
     explicit FrameReader(int fd) : fd_(fd) {}
 
     // One frame of at most max_bytes in all; Closed when the peer closed before a frame began.
+    // With a deadline already past, only what has arrived is read (TimedOut when the frame is not
+    // all there yet; what came is kept for the next call).
     WireStatus Read(std::vector<std::string>& fields, std::size_t max_bytes,
                     std::optional<Clock::time_point> deadline = std::nullopt);
 

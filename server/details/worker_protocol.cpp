@@ -2,6 +2,8 @@
 
 #include <charconv>  // std::to_chars, std::from_chars
 
+#include <server/details/wire.hpp>
+
 namespace plotwick::server::details {
 namespace {
 
@@ -18,9 +20,11 @@ bool ReadNumber(const std::string& text, double& value) {
 
 }  // namespace
 
-std::vector<std::string> EncodeRequest(std::string_view document, const RenderParameters& p) {
-    return {std::string(document), p.format, p.width ? Number(*p.width) : "", p.height ? Number(*p.height) : "",
-            Number(p.scale), p.background, p.fit};
+bool AppendRequest(std::string& out, std::string_view document, const RenderParameters& p) {
+    const std::string width = p.width ? Number(*p.width) : "", height = p.height ? Number(*p.height) : "",
+                      scale = Number(p.scale);
+    const std::string_view fields[] = {document, p.format, width, height, scale, p.background, p.fit};
+    return AppendFrame(out, fields);
 }
 
 bool DecodeRequest(std::vector<std::string>& fields, std::string& document, RenderParameters& p) {

@@ -22,7 +22,8 @@ inline constexpr std::size_t kMaxAnswerBytes = std::size_t{256} << 20;
 inline constexpr std::string_view kWarmUpDocument =
     R"({"Chart": "CChartPie", "Slices": {"Items": [{"Caption": "A", "Percent": 40}, {"Caption": "B", "Percent": 60}]}})";
 
-std::vector<std::string> EncodeRequest(std::string_view document, const RenderParameters& parameters);
+// Appends the request's frame to out; false when the document is too large for one.
+bool AppendRequest(std::string& out, std::string_view document, const RenderParameters& parameters);
 bool DecodeRequest(std::vector<std::string>& fields, std::string& document, RenderParameters& parameters);
 
 }  // namespace plotwick::server::details

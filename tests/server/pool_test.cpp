@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -270,6 +271,69 @@ TEST(RenderPool, JobsBehindARenderOverItsBudgetAreDrawnByItsReplacement) {
     }
     EXPECT_EQ(pool.Pool().Timeouts(), 1u);
     EXPECT_EQ(pool.Pool().Restarts(), 1u);
+}
+
+TEST(RenderPool, JobsSentAheadOfARenderOverItsBudgetAreDrawnByItsReplacement) {
+    // A budget shorter than the wait after which jobs behind a slow render are handed back (if
+    // this build draws the small pie quickly enough), so that it runs out with them still written
+    // to the worker.
+    std::chrono::milliseconds small_takes{0};
+    {
+        PoolUnderTest probe(1, 60s);
+        for (int i = 0; i < 3; ++i) {
+            const auto started = std::chrono::steady_clock::now();
+            probe.Submit(std::string(kPie)).get();
+            small_takes = std::max(small_takes, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - started));
+        }
+    }
+    PoolUnderTest pool(1, std::max<std::chrono::milliseconds>(60ms, 5 * small_takes));
+    auto slow = pool.Submit(PieOf(100'000));
+    const std::string small(kPie);
+    std::vector<std::future<RenderAnswer>> behind;
+    for (int i = 0; i < 3; ++i) behind.push_back(pool.Submit(small));
+    // The slow one and two small ones are with the worker, the third waits in the queue.
+    EXPECT_EQ(pool.Pool().InFlight(), 3u);
+    EXPECT_EQ(pool.Pool().QueueLength(), 1u);
+    EXPECT_EQ(slow.get().status, 504);
+    for (auto& answer : behind) {
+        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready) << "a job sent ahead was lost";
+        const RenderAnswer got = answer.get();
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, Expected(small));
+    }
+    EXPECT_EQ(pool.Pool().Timeouts(), 1u);
+    EXPECT_EQ(pool.Pool().Restarts(), 1u);
+    EXPECT_EQ(pool.Pool().InFlight(), 0u);
+}
+
+TEST(RenderPool, ConcurrentClientsEachGetTheirOwnPicture) {
+    // More connection threads than workers, so that answers cross from one thread to another,
+    // and documents of different sizes, so that renders finish out of their order.
+    ServeOptions options = TestOptions();
+    options.jobs = 2;
+    options.io_threads = 3;
+    RunningServer server(options);
+    const std::vector<std::string> documents = {
+        std::string(kPie),
+        R"({"Chart": "CChartPie", "Doughnut": true, "Slices": {"Items": [{"Percent": 50}, {"Percent": 30}, {"Percent": 20}]}})",
+        R"({"Chart": "CChartLine", "Series": {"Items": [{"Caption": "Rain", "DataPoints": [[1, 50], [2, 62]]}]}})",
+        R"({"Chart": "CChartSingleBar", "BarAxis": {"Bars": {"Items": [{"Caption": "Q1", "Value": 130}]}}})"};
+    std::vector<std::string> expected;
+    for (const std::string& document : documents) expected.push_back(Expected(document));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 8; ++c)
+        clients.emplace_back([&, c] {
+            Client client(server.Port());
+            for (int i = 0; i < 24; ++i) {
+                const std::size_t which = static_cast<std::size_t>(c + i) % documents.size();
+                const Response answer = client.Post("/render?format=svg", documents[which]);
+                if (answer.status != 200 || answer.body != expected[which]) ++wrong;
+            }
+        });
+    for (std::thread& client : clients) client.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // The command's stderr line "serving on http://127.0.0.1:PORT/": its port.
