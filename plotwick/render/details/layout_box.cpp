@@ -232,9 +232,7 @@ void Box::Arrange(const Rect& slot) {
     // Rounded before the element places its children, so that they share the size it gets.
     if (rounding) arrange = {RoundLayout(arrange.Width), RoundLayout(arrange.Height)};
 
-    render_size_ = ArrangeOverride(arrange);
-    if (rounding && !(render_size_ == arrange))
-        render_size_ = {RoundLayout(render_size_.Width), RoundLayout(render_size_.Height)};
+    render_size_ = arrange;
     const Size ink{std::min(render_size_.Width, mm.max_width), std::min(render_size_.Height, mm.max_height)};
     const bool beyond_max = LessThan(ink.Width, render_size_.Width) || LessThan(ink.Height, render_size_.Height);
     Size client{std::max(0.0, slot.Width - margin_w), std::max(0.0, slot.Height - margin_h)};
@@ -258,6 +256,40 @@ void Box::Arrange(const Rect& slot) {
     }
     has_clip_ = clip.has_value();
     if (clip) clip_ = *clip;
+
+    if (!node_) {
+        ArrangeOverride(arrange);
+        return;
+    }
+    // The node first, so that the children, arranged by ArrangeOverride, fill theirs in it.
+    StartNode();
+    ArrangeOverride(arrange);
+    // A child its panel did not arrange (none leaves one out now) still has its place in the tree.
+    for (Box* child : children_)
+        if (!child->node_->element) [[unlikely]]
+            child->FillUnarranged();
+    FillVisual(*node_);
+}
+
+void Box::StartNode() {
+    origin_ = parent_ ? Point{parent_->origin_.X + offset_.X, parent_->origin_.Y + offset_.Y} : offset_;
+    LayoutNode& node = *node_;
+    node.element = &element_;
+    node.type = TypeName();
+    node.name = Name();
+    node.bounds = {origin_.X, origin_.Y, render_size_.Width, render_size_.Height};
+    if (has_clip_) node.clip = Rect{origin_.X + clip_.X, origin_.Y + clip_.Y, clip_.Width, clip_.Height};
+    node.opacity = opacity_;
+    // Each child's node made in place: a panel of 10,000 children is written once.
+    node.children.clear();
+    node.children.reserve(children_.size());
+    for (Box* child : children_) child->node_ = &node.children.emplace_back();
+}
+
+void Box::FillUnarranged() {
+    StartNode();
+    for (Box* child : children_) child->FillUnarranged();
+    FillVisual(*node_);
 }
 
 double Box::MarginSum(double a, double b) const {

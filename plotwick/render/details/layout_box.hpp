@@ -69,8 +69,12 @@ public:
 
     // Measures in `available` (margins included, infinity for unbounded) and returns the desired size.
     Size Measure(Size available);
-    // Places the element in `slot` (margins included), in the parent's coordinates.
+    // Places the element in `slot` (margins included), in the parent's coordinates, and fills its
+    // node, if it has one, and gives its children theirs: the laid-out tree is made as the boxes
+    // are arranged, each box arranged once.
     void Arrange(const Rect& slot);
+    // The node the arrange fills, with the element's bounds and record in the root's coordinates.
+    void FillsNode(LayoutNode& node) noexcept { node_ = &node; }
 
     const markup::Element& Element() const noexcept { return element_; }
     // The element's type name, kept from when the box was made (the element is read then).
@@ -88,8 +92,8 @@ public:
     double Opacity() const noexcept { return opacity_; }
     // The element's Name, empty for none.
     std::string_view Name() const noexcept { return name_ ? std::string_view(*name_) : std::string_view(); }
-    // Fills the node's visual record, once the passes are done and node.bounds is set: what the
-    // element paints, in the root's layout pixels.
+    // Fills the node's visual record, once the element and its children are arranged and
+    // node.bounds is set: what the element paints, in the root's layout pixels.
     virtual void FillVisual(LayoutNode& node);
 
     // Whether lengths are rounded to whole layout pixels; set before the passes.
@@ -133,8 +137,8 @@ protected:
     void ReadEach(const ReadOwn& read_own);
 
     virtual Size MeasureOverride(Size available) = 0;
-    // Returns the size the element takes (usually `final_size`).
-    virtual Size ArrangeOverride(Size final_size) = 0;
+    // Places the children in the element's final size, which is the size it takes.
+    virtual void ArrangeOverride(Size final_size) = 0;
     // Whether the element is clipped to its slot when it does not fit in it.
     virtual bool ClipsToSlot() const { return true; }
 
@@ -154,7 +158,11 @@ private:
     Limits MinMax(const SetSizes& set) const;  // rounded when `rounding` is on
     // What the passes keep of the sizes and margin read.
     void KeepSizes(const SetSizes& set, const markup::Thickness& margin);
-    double MarginSum(double a, double b) const;  // two sides of a margin together, rounded when `rounding` is on
+    double MarginSum(double a, double b) const;
+    // Fills the node of an arranged box but its record, and makes its children's nodes.
+    void StartNode();
+    // Fills the nodes of a box its parent did not arrange, and of its descendants, as they are.
+    void FillUnarranged();  // two sides of a margin together, rounded when `rounding` is on
 
     // Small members side by side: a big tree has tens of thousands of boxes, walked five times.
     const markup::Element& element_;
@@ -171,6 +179,8 @@ private:
     double opacity_ = 1;
     const std::string* name_ = nullptr;
 
+    LayoutNode* node_ = nullptr;  // none: only the boxes are laid out
+    Point origin_;                // in the root's coordinates, once arranged
     Size desired_;
     Size unclipped_;  // the desired size inside the margins, before Max and the available space cut it
     Size render_size_;
@@ -310,6 +320,9 @@ public:
             throw;
         }
     }
+
+    // The boxes made.
+    std::size_t Count() const noexcept { return boxes_.size(); }
 
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
     static constexpr std::size_t kKeptBlocks = 64;

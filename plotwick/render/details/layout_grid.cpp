@@ -132,8 +132,8 @@ private:
         return {x.Desired(), y.Desired()};
     }
 
-    Size ArrangeOverride(Size final_size) override {
-        if (!x_) return final_size;
+    void ArrangeOverride(Size final_size) override {
+        if (!x_) return;
         const std::vector<double> widths = x_->Final(final_size.Width, rounding);
         const std::vector<double> heights = y_->Final(final_size.Height, rounding);
         std::vector<double> xs(widths.size() + 1, 0), ys(heights.size() + 1, 0);
@@ -145,7 +145,6 @@ private:
             children_[i]->Arrange({at(xs, c.column), at(ys, c.row), at(xs, c.column + c.columns) - at(xs, c.column),
                                    at(ys, c.row + c.rows) - at(ys, c.row)});
         }
-        return final_size;
     }
 
     std::vector<GridTrack> columns_, rows_;

@@ -99,13 +99,12 @@ private:
         return {child.Width + frame.Width, child.Height + frame.Height};
     }
 
-    Size ArrangeOverride(Size final_size) override {
+    void ArrangeOverride(Size final_size) override {
         if (!children_.empty()) {
             const Thickness around = Around();
             const Size inner = Deflate(final_size, around);
             children_.front()->Arrange({around.Left, around.Top, inner.Width, inner.Height});
         }
-        return final_size;
     }
 
     Thickness border_, padding_, radius_;
@@ -145,7 +144,7 @@ private:
         return total;
     }
 
-    Size ArrangeOverride(Size final_size) override {
+    void ArrangeOverride(Size final_size) override {
         double along = 0;
         for (const auto& child : children_) {
             const Size desired = child->Desired();
@@ -157,7 +156,6 @@ private:
                 along += desired.Height;
             }
         }
-        return final_size;
     }
 
     bool horizontal_ = false;
@@ -178,12 +176,11 @@ private:
         return {};
     }
 
-    Size ArrangeOverride(Size final_size) override {
+    void ArrangeOverride(Size) override {
         for (const auto& child : children_) {
             const Size desired = child->Desired();
             child->Arrange({child->left, child->top, desired.Width, desired.Height});
         }
-        return final_size;
     }
 
     bool ClipsToSlot() const override { return false; }
@@ -249,7 +246,7 @@ private:
         return {largest.Width * columns_used_, largest.Height * rows_used_};
     }
 
-    Size ArrangeOverride(Size final_size) override {
+    void ArrangeOverride(Size final_size) override {
         Shape();
         // Cells are equal shares of the final size. Rounded, cell k spans the whole pixels from
         // floor(k * share) to floor((k + 1) * share): whole cells that tile the grid exactly, the
@@ -276,7 +273,6 @@ private:
                 bottom = edge(++row + 1, final_size.Height, rows_used_);
             }
         }
-        return final_size;
     }
 
     int32_t rows_ = 0, columns_ = 0, first_ = 0;

@@ -97,7 +97,7 @@ private:
         return *natural_;
     }
 
-    Size ArrangeOverride(Size final_size) override { return final_size; }
+    void ArrangeOverride(Size) override {}
 
     // The outline is drawn with a visible stroke only; an invisible one still takes its room.
     std::optional<details::Pen> PaintedPen() const {

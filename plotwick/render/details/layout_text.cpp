@@ -104,7 +104,7 @@ private:
         return {shaped_->Width + padding_.Left + padding_.Right, shaped_->Height + padding_.Top + padding_.Bottom};
     }
 
-    Size ArrangeOverride(Size final_size) override {
+    void ArrangeOverride(Size final_size) override {
         // Breaking and trimming are greedy: a text shaped for a width gives the same lines for any
         // width from its widest line up to that width, so it is shaped again only outside it.
         // A text arranged at its own desired width comes back through the padding arithmetic a
@@ -112,7 +112,6 @@ private:
         const double width = InnerWidth(final_size.Width);
         const double slack = 1e-9 * std::max(1.0, width);
         if (WidthMatters() && !(shaped_->Width <= width + slack && width <= shaped_for_ + slack)) Shape(width);
-        return final_size;
     }
 
     TextMeasurer& measurer_;

@@ -114,22 +114,6 @@ void CheckElementCount(const markup::Element& root) {
     ElementCounter(root).Count(root, 1);
 }
 
-// Fills the node of the box and its descendants, in the root's coordinates, in place: a big
-// tree's nodes are never moved.
-void FillNode(Box& box, Point parent_origin, LayoutNode& node) {
-    const Point origin{parent_origin.X + box.Offset().X, parent_origin.Y + box.Offset().Y};
-    node.element = &box.Element();
-    node.type = box.TypeName();
-    node.name = box.Name();
-    node.bounds = {origin.X, origin.Y, box.RenderSize().Width, box.RenderSize().Height};
-    if (const auto& clip = box.Clip()) node.clip = Rect{origin.X + clip->X, origin.Y + clip->Y, clip->Width, clip->Height};
-    node.opacity = box.Opacity();
-    box.FillVisual(node);
-    // Each child's node made and filled in one go: a panel of 10,000 children is written once.
-    node.children.reserve(box.Children().size());
-    for (Box* child : box.Children()) FillNode(*child, origin, node.children.emplace_back());
-}
-
 double SlotSide(const std::optional<double>& side, const char* name) {
     if (!side) return kInfinity;
     const double v = *side;
@@ -143,11 +127,12 @@ double SlotSide(const std::optional<double>& side, const char* name) {
 
 namespace {
 
-// Lays the tree out in its boxes and hands the arranged root box and the picture's size to
-// `finish`, whose result it returns; the boxes go when it returns.
+// Lays the tree out in its boxes (and in `node`, when given, the laid-out tree) and hands the
+// arranged root box, the picture's size and the number of boxes to `finish`, whose result it
+// returns; the boxes go when it returns.
 template <class Finish>
 auto LayOutBoxes(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer, Size* slot,
-                 const Finish& finish) {
+                 LayoutNode* node, const Finish& finish) {
     const Size available{SlotSide(options.width, "width"), SlotSide(options.height, "height")};
     CheckElementCount(root);
     BoxStore boxes;
@@ -158,9 +143,10 @@ auto LayOutBoxes(const markup::Element& root, const LayoutOptions& options, Text
     const auto open_side = [&](double side) { return options.whole_pixels ? std::ceil(side - 1e-9) : side; };
     const Size arranged{options.width ? available.Width : open_side(desired.Width),
                         options.height ? available.Height : open_side(desired.Height)};
+    if (node) box->FillsNode(*node);
     box->Arrange({0, 0, arranged.Width, arranged.Height});
     if (slot) *slot = arranged;
-    return finish(*box, arranged);
+    return finish(*box, arranged, boxes.Count());
 }
 
 // The common part of two rectangles; where they do not meet, an empty one at the nearest place.
@@ -185,17 +171,16 @@ void AddBounds(const Box& box, Point parent_origin, Rect visible, std::vector<El
 
 LayoutNode LayoutTree(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer,
                       Size* slot) {
-    return LayOutBoxes(root, options, measurer, slot, [&](Box& box, Size) {
-        LayoutNode node;
-        FillNode(box, {}, node);
-        return node;
-    });
+    LayoutNode node;
+    LayOutBoxes(root, options, measurer, slot, &node, [](const Box&, Size, std::size_t) { return 0; });
+    return node;
 }
 
 std::vector<ElementBounds> LayoutBounds(const markup::Element& root, const LayoutOptions& options,
                                         TextMeasurer& measurer, Size* slot) {
-    return LayOutBoxes(root, options, measurer, slot, [](const Box& box, Size picture) {
+    return LayOutBoxes(root, options, measurer, slot, nullptr, [](const Box& box, Size picture, std::size_t count) {
         std::vector<ElementBounds> out;
+        out.reserve(count);
         AddBounds(box, {}, Rect{0, 0, picture.Width, picture.Height}, out);
         return out;
     });

@@ -25,6 +25,9 @@ namespace plotwick::render::details {
 // Nodes point into the markup tree, which must outlive them. A clip applies to the element and
 // all its descendants; clips of nested nodes are not intersected for the painter.
 struct LayoutNode {
+    // Made member by member: a node made in a big panel's array is not zeroed first.
+    LayoutNode() noexcept {}
+
     const markup::Element* element = nullptr;
     std::string_view type;                    // the element's type name
     std::string_view name;                    // its Name, empty for none

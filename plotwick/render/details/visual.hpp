@@ -59,6 +59,7 @@ enum class DecorationLine : uint8_t { None, Under, Through, Over, Baseline };
 // A text block: its background over its box, its text shaped for its final width and placed in
 // the content box (the bounds less the padding) by its alignment.
 struct TextVisual {
+    TextVisual() noexcept {}  // made member by member, in its node, not zeroed first
     std::shared_ptr<const ShapedText> text;
     std::optional<Paint> background;
     std::optional<Paint> foreground;  // none: the text is not drawn
@@ -70,6 +71,7 @@ struct TextVisual {
 
 // A shape (Line, Rectangle, Ellipse, Path, Polyline): its figures, filled and stroked.
 struct ShapeVisual {
+    ShapeVisual() noexcept {}  // made member by member, in its node, not zeroed first
     // A Line's or a Path's figures; a Polyline's points, read in place from the tree (there may
     // be millions), from the node's top-left corner; or a Rectangle's or an Ellipse's box.
     std::variant<Path, std::span<const Point>, BoxFigure> geometry;
