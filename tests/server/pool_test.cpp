@@ -255,7 +255,7 @@ TEST(RenderPool, JobsBehindARenderOverItsBudgetAreDrawnByItsReplacement) {
         probe.Submit(PieOf(5'000)).get();
         busy_takes = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     }
-    PoolUnderTest pool(1, std::max<std::chrono::milliseconds>(1500ms, 3 * busy_takes));
+    PoolUnderTest pool(1, std::max<std::chrono::milliseconds>(300ms, 3 * busy_takes));
     auto busy = pool.Submit(PieOf(5'000));
     ASSERT_TRUE(pool.AwaitInFlight(1));
     auto slow = pool.Submit(PieOf(100'000));
