@@ -17,11 +17,11 @@ namespace plotwick::render::details {
 namespace {
 
 // The premultiplied ARGB pixels of the scene painted on a transparent picture.
-std::vector<uint32_t> Painted(const Scene& scene) {
+std::vector<uint32_t> Painted(const Scene& scene, unsigned threads = 8) {
     const int w = static_cast<int>(scene.width), h = static_cast<int>(scene.height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    PaintScene(cr, scene);
+    PaintScene(cr, scene, kMaxGroupPixels, threads);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     std::vector<uint32_t> out;
@@ -92,6 +92,50 @@ TEST(PiecewiseStroke, PaintsWhatOneStrokeOfTheWholeLinePaints) {
         // Cairo rounds the edge of a strip's clip a little differently at a pixel or two; a stroke
         // blended over its neighbour's would be off by a quarter of the colour (64).
         EXPECT_LE(LargestDifference(whole, piecewise), 4);
+    }
+}
+
+// A long line's strips painted on several threads, each on its own surface over the same pixels:
+// every pixel as one thread painting the strips in turn paints it, over whatever lies beneath.
+TEST(PiecewiseStroke, StripsPaintedOnThreadsGiveTheSamePixelsAsOnOne) {
+    const struct Case {
+        const char* name;
+        double pen;
+        double alpha;
+        bool leftwards;
+        Rect clip;  // none when empty
+        bool group;
+    } cases[] = {
+        {"thin opaque", 1, 1, false, {}, false},
+        {"thick translucent", 4, 0.5, false, {}, false},
+        {"drawn right to left", 2.5, 0.7, true, {}, false},
+        {"in a clip of whole pixels", 1.5, 1, false, {33, 20, 300, 100}, false},
+        {"in a clip through pixels", 1.5, 0.8, false, {33.5, 20.25, 300, 100}, false},
+        {"in a group", 3, 0.4, false, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.width = 400, s.height = 150;
+        // Something beneath the line, which its translucent pixels blend with.
+        Path below;
+        below.MoveTo({0, 40});
+        below.LineTo({400, 40});
+        below.LineTo({400, 110});
+        below.LineTo({0, 110});
+        below.Close();
+        s.ops.emplace_back(FillPath{below, {20, 160, 40, 0.6}});
+        const std::vector<uint32_t> beneath = Painted(s);
+        if (c.group) s.ops.emplace_back(PushOpacity{0.6, nullptr});
+        if (c.clip.Width > 0) s.ops.emplace_back(PushClip{c.clip});
+        s.ops.emplace_back(StrokePath{Zigzag(6000, s.width, s.height, c.leftwards), {200, 30, 90, c.alpha}, c.pen, true});
+        if (c.clip.Width > 0) s.ops.emplace_back(PopClip{});
+        if (c.group) s.ops.emplace_back(PopOpacity{});
+        const std::vector<uint32_t> one = Painted(s, 1);
+        EXPECT_EQ(Painted(s, 8), one);
+        std::size_t lined = 0;
+        for (std::size_t i = 0; i < one.size(); ++i) lined += one[i] != beneath[i];
+        EXPECT_GT(lined, 10000u);
     }
 }
 

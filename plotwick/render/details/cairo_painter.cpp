@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/markup/enum_values.hpp>
 #include <plotwick/render/details/cairo_text.hpp>
 #include <plotwick/render/details/coverage.hpp>
@@ -23,7 +24,8 @@ namespace {
 
 class CairoPainter {
 public:
-    CairoPainter(cairo_t* cr, double max_group_pixels) : cr_(cr), max_group_pixels_(max_group_pixels) {}
+    CairoPainter(cairo_t* cr, double max_group_pixels, unsigned threads)
+        : cr_(cr), max_group_pixels_(max_group_pixels), threads_(std::min({threads, std::thread::hardware_concurrency(), 8u})) {}
 
     void Paint(const Scene& scene) {
         group_extents_ = GroupExtents(scene);
@@ -375,16 +377,81 @@ private:
         // A line so thick that every strip takes most of it is drawn whole, once.
         if (drawn > 4 * points.size()) return false;
         Source(op.paint);
-        for (const Strip& strip : strips) {
-            cairo_save(cr_);
-            cairo_new_path(cr_);
-            cairo_rectangle(cr_, way < 0 ? -strip.hi : strip.lo, y1, strip.hi - strip.lo, y2 - y1);
-            cairo_clip(cr_);
-            cairo_move_to(cr_, points[strip.first].X, points[strip.first].Y);
-            for (std::size_t i = strip.first + 1; i < strip.end; ++i) cairo_line_to(cr_, points[i].X, points[i].Y);
-            cairo_stroke(cr_);
-            cairo_restore(cr_);
+        const auto draw = [&](cairo_t* cr, const Strip& strip) {
+            cairo_save(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, way < 0 ? -strip.hi : strip.lo, y1, strip.hi - strip.lo, y2 - y1);
+            cairo_clip(cr);
+            cairo_move_to(cr, points[strip.first].X, points[strip.first].Y);
+            for (std::size_t i = strip.first + 1; i < strip.end; ++i) cairo_line_to(cr, points[i].X, points[i].Y);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        };
+        if (drawn >= kThreadedStripPoints && strips.size() > 1 && StripsOnThreads(op, strips, draw)) return true;
+        for (const Strip& strip : strips) draw(cr_, strip);
+        return true;
+    }
+
+    // The strips of a long line on up to 8 threads, each with a context of its own on a surface of
+    // its own over the same pixels: the strips' clips do not overlap, so each pixel is painted by
+    // one of them, as it would be one strip after the other. Only where the target is the image
+    // itself (no group, no device offset), the clip one rectangle, and no dash. False, having
+    // drawn nothing, otherwise.
+    static constexpr std::size_t kThreadedStripPoints = 2048;
+    template <class Strips, class Draw>
+    bool StripsOnThreads(const StrokePath& op, const Strips& strips, const Draw& draw) {
+        cairo_surface_t* const target = cairo_get_target(cr_);
+        if (cairo_get_group_target(cr_) != target || cairo_get_dash_count(cr_) != 0) return false;
+        double dx = 0, dy = 0, sx = 1, sy = 1;
+        cairo_surface_get_device_offset(target, &dx, &dy);
+        cairo_surface_get_device_scale(target, &sx, &sy);
+        if (dx != 0 || dy != 0 || sx != 1 || sy != 1) return false;
+        cairo_rectangle_list_t* const clips = cairo_copy_clip_rectangle_list(cr_);
+        const bool one = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1;
+        const cairo_rectangle_t clip = one ? clips->rectangles[0] : cairo_rectangle_t{};
+        cairo_rectangle_list_destroy(clips);
+        if (!one) return false;
+        const std::size_t threads = std::min<std::size_t>(threads_, strips.size());
+        if (threads < 2) return false;
+
+        cairo_surface_flush(target);
+        unsigned char* const data = cairo_image_surface_get_data(target);
+        const cairo_format_t format = cairo_image_surface_get_format(target);
+        const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        const cairo_operator_t how = cairo_get_operator(cr_);
+        const cairo_antialias_t antialias = cairo_get_antialias(cr_);
+        const double tolerance = cairo_get_tolerance(cr_);
+        std::vector<std::function<void()>> tasks;
+        tasks.reserve(threads);
+        for (std::size_t k = 0; k < threads; ++k)
+            tasks.emplace_back([&, k] {
+                cairo_surface_t* const surface = cairo_image_surface_create_for_data(data, format, width, height, stride);
+                cairo_t* const cr = cairo_create(surface);
+                cairo_set_operator(cr, how);
+                cairo_set_antialias(cr, antialias);
+                cairo_set_tolerance(cr, tolerance);
+                cairo_set_line_width(cr, op.width);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+                cairo_set_miter_limit(cr, 10);
+                Source(cr, op.paint);
+                cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+                cairo_clip(cr);
+                // Strips dealt in turn: neighbours, which cost alike, go to different threads.
+                for (std::size_t s = k; s < strips.size(); s += threads) draw(cr, strips[s]);
+                cairo_destroy(cr);
+                cairo_surface_flush(surface);
+                cairo_surface_destroy(surface);
+            });
+        {
+            plotwick::details::HelperThreads helpers;
+            helpers.Reserve(threads);
+            for (std::size_t k = 1; k < threads; ++k)
+                if (!helpers.Start(tasks[k])) tasks[k]();
+            tasks[0]();
         }
+        cairo_surface_mark_dirty(target);
         return true;
     }
 
@@ -480,8 +547,9 @@ private:
         }
     }
 
-    void Source(const details::Paint& paint) {
-        cairo_set_source_rgba(cr_, paint.red / 255.0, paint.green / 255.0, paint.blue / 255.0, paint.alpha);
+    void Source(const details::Paint& paint) { Source(cr_, paint); }
+    static void Source(cairo_t* cr, const details::Paint& paint) {
+        cairo_set_source_rgba(cr, paint.red / 255.0, paint.green / 255.0, paint.blue / 255.0, paint.alpha);
     }
 
     struct Group {
@@ -492,6 +560,7 @@ private:
     cairo_t* cr_;
     double crossings_ = 0;  // of the path last asked whether it is crowded: rows its edges cross
     double max_group_pixels_;
+    unsigned threads_;  // for a long line's strips
     std::vector<Box> group_extents_;
     std::size_t next_group_ = 0;
     int skipped_ = 0;  // the nesting of groups being passed over, inside one that paints nothing
@@ -501,8 +570,8 @@ private:
 
 }  // namespace
 
-void PaintScene(cairo_t* cr, const Scene& scene, double max_group_pixels) {
-    CairoPainter(cr, max_group_pixels).Paint(scene);
+void PaintScene(cairo_t* cr, const Scene& scene, double max_group_pixels, unsigned threads) {
+    CairoPainter(cr, max_group_pixels, threads).Paint(scene);
 }
 
 }  // namespace plotwick::render::details

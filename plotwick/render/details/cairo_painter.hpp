@@ -11,7 +11,8 @@ namespace plotwick::render::details {
 inline constexpr double kMaxGroupPixels = 268435456;  // 16384 x 16384
 
 // Paints the scene on a cairo context whose user space is the scene's device pixels; RenderError
-// where an image's groups open at once would hold more than max_group_pixels.
-void PaintScene(cairo_t* cr, const Scene& scene, double max_group_pixels = kMaxGroupPixels);
+// where an image's groups open at once would hold more than max_group_pixels. A long line may be
+// painted on up to `threads` threads (at most 8, and the processors), with the same pixels.
+void PaintScene(cairo_t* cr, const Scene& scene, double max_group_pixels = kMaxGroupPixels, unsigned threads = 8);
 
 }  // namespace plotwick::render::details
