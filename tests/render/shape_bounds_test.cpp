@@ -127,3 +127,38 @@ TEST(ShapeBounds, OneTipSetsTheBoundsOfALongLineInAnyPart) {
 }
 }  // namespace
 }  // namespace plotwick::render::details
+
+namespace plotwick::render::details {
+namespace {
+
+// The check that every point of a polyline fits a layout, read in parts on threads for a long
+// line: one bad coordinate anywhere, at the edge of a part too, is found, on one thread or eight.
+TEST(ShapeBounds, EveryPointOfALongLineIsCheckedInAnyPart) {
+    constexpr double kLimit = 1e7;
+    const double nan = std::nan(""), inf = INFINITY;
+    const std::size_t n = std::size_t{1} << 20;  // in parts on up to eight threads
+    std::vector<markup::Point> points(n);
+    for (std::size_t i = 0; i < n; ++i) points[i] = {static_cast<double>(i % 1000), static_cast<double>(i % 7) - 3};
+    points[10] = {kLimit, -kLimit};  // at the limit: fine
+    // The first and last points, and those on each side of where two to eight parts meet.
+    std::vector<std::size_t> places{0, n - 1};
+    for (std::size_t parts = 2; parts <= 8; ++parts)
+        for (std::size_t k = 1; k < parts; ++k) places.insert(places.end(), {n / parts * k - 1, n / parts * k});
+    for (const unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(AllWithin(points, kLimit, threads));
+        for (const markup::Point bad : {markup::Point{nan, 0}, {0, -nan}, {inf, 0}, {0, -inf}, {kLimit * 1.0000001, 0}, {0, -kLimit - 1}})
+            for (const std::size_t at : places) {
+                SCOPED_TRACE(at);
+                const markup::Point good = points[at];
+                points[at] = bad;
+                EXPECT_FALSE(AllWithin(points, kLimit, threads));
+                EXPECT_FALSE(AllWithin(std::span(points).subspan(at, 1), kLimit, threads));
+                points[at] = good;
+            }
+    }
+    EXPECT_TRUE(AllWithin({}, kLimit));
+}
+
+}  // namespace
+}  // namespace plotwick::render::details

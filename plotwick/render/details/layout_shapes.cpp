@@ -66,11 +66,8 @@ private:
         if (type_ == TypeId::Line) {
             bounds = StrokedBounds(line_, false, Pen());
         } else if (points_) {
-            // Without a branch a point: a million-point series is read at the memory's pace.
-            bool within = true;
-            for (const Point& p : points_->points)
-                within &= (std::fabs(p.X) <= kMaxLength) & (std::fabs(p.Y) <= kMaxLength);
-            if (!within) Fail("Points has a point beyond the 1e7 px a layout can hold, or not a number");
+            if (!AllWithin(points_->points, kMaxLength))
+                Fail("Points has a point beyond the 1e7 px a layout can hold, or not a number");
             bounds = StrokedBounds(points_->points, false, Pen());
         } else if (data_) {
             for (const markup::PathFigure& figure : data_->figures) {

@@ -249,4 +249,32 @@ std::optional<Rect> StrokedBounds(std::span<const markup::Point> points, bool cl
     return Rect{extent.x0, extent.y0, extent.x1 - extent.x0, extent.y1 - extent.y0};
 }
 
+bool AllWithin(std::span<const markup::Point> points, double limit, unsigned threads) {
+    // Without a branch a point: a million-point series is read at the memory's pace.
+    const auto within = [&](std::size_t first, std::size_t last) noexcept {
+        bool all = true;
+        for (std::size_t i = first; i < last; ++i)
+            all &= (std::fabs(points[i].X) <= limit) & (std::fabs(points[i].Y) <= limit);
+        return all;
+    };
+    constexpr std::size_t kPartPoints = std::size_t{1} << 17;  // the least a thread is worth
+    const std::size_t n = points.size();
+    const std::size_t parts = std::min<std::size_t>({std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
+                                                     std::max(threads, 1u), n / kPartPoints});
+    if (parts < 2) return within(0, n);
+    std::vector<char> fine(parts, 0);
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(parts);
+    for (std::size_t k = 0; k < parts; ++k)
+        tasks.emplace_back([&, k] { fine[k] = within(n / parts * k, k + 1 == parts ? n : n / parts * (k + 1)); });
+    {
+        plotwick::details::HelperThreads helpers;
+        helpers.Reserve(parts);
+        for (std::size_t k = 1; k < parts; ++k)
+            if (!helpers.Start(tasks[k])) tasks[k]();
+        tasks[0]();
+    }
+    return std::find(fine.begin(), fine.end(), 0) == fine.end();
+}
+
 }  // namespace plotwick::render::details

@@ -26,4 +26,8 @@ std::optional<Rect> StrokedBounds(std::span<const FlatFigure> figures, double pe
 // The same for one figure given as its points (a polyline's, without copying them).
 std::optional<Rect> StrokedBounds(std::span<const markup::Point> points, bool closed, double pen);
 
+// Whether every coordinate is a number within `limit` of 0; a long list is read in parts on up to
+// `threads` threads (at most 8, and the processors).
+bool AllWithin(std::span<const markup::Point> points, double limit, unsigned threads = 8);
+
 }  // namespace plotwick::render::details
