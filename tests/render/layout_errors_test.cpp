@@ -190,7 +190,8 @@ TEST(LayoutErrors, DeepTreesAreRefusedBeforeTheStackIs) {
 }
 
 // 41 Grids, each holding the next twice: 2^41 - 1 places, refused before a box is made instead
-// of laid out for ever.
+// of laid out for ever (the innermost grid's negative Width, which its box would refuse first,
+// is never read).
 TEST(LayoutErrors, ATreeOfSharedElementsIsRefusedAtTheWalkBound) {
     auto root = Create("Grid");
     auto last = root;
@@ -200,6 +201,7 @@ TEST(LayoutErrors, ATreeOfSharedElementsIsRefusedAtTheWalkBound) {
         last->Children().Add(child);
         last = child;
     }
+    last->Set("Width", -1.0);
     EXPECT_EQ(ErrorOf(*root),
               "Grid: the tree has more than 1048576 elements (an element held in several places counts in each)");
 

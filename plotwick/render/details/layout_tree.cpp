@@ -46,30 +46,80 @@ Box* MakeBox(BoxStore& boxes, const markup::Element& element, const Box* parent,
 
 namespace {
 
+// The kit's bound on the elements of one walk, an element held in several places counted in
+// each. 41 elements each held twice by the one before would be 2^40 boxes, and a million of them
+// some 800 MB: an element held in several places (whose count of owners says so) has the places
+// of its subtree counted before any box of it is made. An element held once has its box counted
+// as it is made: it is in memory already, and so are its descendants held once. Deeper than
+// kMaxDepth the count does not look: Build refuses that, naming the place.
+class PlaceCount {
+public:
+    PlaceCount(const markup::Element& root) : root_(root) {}
+
+    // One more place, the box about to be made.
+    void Add() {
+        if (++places_ > markup::kMaxWalkedElements) [[unlikely]]
+            TooMany();
+    }
+
+    // Whether the places of the element's subtree, at that depth, are within the bound with the
+    // places counted so far (the subtree's own are counted again as its boxes are made).
+    void CheckSubtree(const markup::Element& element, int32_t depth) {
+        const std::size_t before = places_;
+        CountSubtree(element, depth);
+        places_ = before;
+    }
+
+private:
+    void CountSubtree(const markup::Element& element, int32_t depth) {
+        Add();
+        if (depth >= kMaxDepth) return;
+        const markup::details::PropertyInfo* content = element.Type().content;
+        if (content && content->kind == markup::details::ValueKind::Content)
+            if (const markup::Value* value = element.Find(content->id))
+                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child)
+                    CountSubtree(**child, depth + 1);
+        for (const auto& collection : element.Collections())
+            if (collection->Kind() == markup::details::CollectionKind::Children)
+                for (const markup::ElementPtr& child : *collection) CountSubtree(*child, depth + 1);
+    }
+
+    [[noreturn]] void TooMany() const {
+        throw RenderError(std::string(root_.TypeName()) + ": the tree has more than " +
+                          std::to_string(markup::kMaxWalkedElements) +
+                          " elements (an element held in several places counts in each)");
+    }
+
+    const markup::Element& root_;
+    std::size_t places_ = 0;
+};
+
 class Builder {
 public:
-    Builder(BoxStore& boxes, TextMeasurer& measurer, bool rounding)
-        : boxes_(boxes), measurer_(measurer), rounding_(rounding) {}
+    Builder(BoxStore& boxes, TextMeasurer& measurer, bool rounding, const markup::Element& root)
+        : boxes_(boxes), measurer_(measurer), rounding_(rounding), places_(root) {}
 
     // The boxes of the element and its descendants; the recursion is bounded by kMaxDepth, and
-    // CheckElementCount has bounded the boxes.
+    // the boxes by the count of places.
     Box* Build(const markup::Element& element, const Box* parent, int32_t index, int32_t depth) {
+        places_.Add();
         Box* box = MakeBox(boxes_, element, parent, index, measurer_, rounding_);
         int32_t child_index = 0;
-        auto add = [&](const markup::Element& child) {
+        auto add = [&](const markup::ElementPtr& child) {
             if (depth >= kMaxDepth)
                 box->Fail("the tree is deeper than " + std::to_string(kMaxDepth) + " elements (or holds itself)");
-            box->AddChild(Build(child, box, child_index++, depth + 1));
+            if (child.use_count() > 1) places_.CheckSubtree(*child, depth + 1);
+            box->AddChild(Build(*child, box, child_index++, depth + 1));
         };
         // Only a type whose content is an element (a Border's Child) has a child among its properties.
         const markup::details::PropertyInfo* content = element.Type().content;
         if (content && content->kind == markup::details::ValueKind::Content)
             if (const markup::Value* value = element.Find(content->id))
-                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child) add(**child);
+                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child) add(*child);
         for (const auto& collection : element.Collections())
             if (collection->Kind() == markup::details::CollectionKind::Children) {
                 box->ReserveChildren(static_cast<std::size_t>(collection->Count()));
-                for (const markup::ElementPtr& child : *collection) add(*child);
+                for (const markup::ElementPtr& child : *collection) add(child);
             }
         return box;
     }
@@ -78,41 +128,8 @@ private:
     BoxStore& boxes_;
     TextMeasurer& measurer_;
     bool rounding_;
+    PlaceCount places_;
 };
-
-// The kit's bound on the elements of one walk, an element held in several places counted in
-// each, checked before any box is made: 41 elements each held twice by the one before would be
-// 2^40 boxes, and a million of them some 800 MB. Deeper than kMaxDepth it does not look: Build
-// refuses that, naming the place. The recursion is as deep as the tree, at most kMaxDepth; a
-// panel's children are counted where they are, not gathered first.
-class ElementCounter {
-public:
-    explicit ElementCounter(const markup::Element& root) : root_(root) {}
-
-    void Count(const markup::Element& element, int32_t depth) {
-        if (++visited_ > markup::kMaxWalkedElements) [[unlikely]]
-            throw RenderError(std::string(root_.TypeName()) + ": the tree has more than " +
-                              std::to_string(markup::kMaxWalkedElements) +
-                              " elements (an element held in several places counts in each)");
-        if (depth >= kMaxDepth) return;
-        const markup::details::PropertyInfo* content = element.Type().content;
-        if (content && content->kind == markup::details::ValueKind::Content)
-            if (const markup::Value* value = element.Find(content->id))
-                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child)
-                    Count(**child, depth + 1);
-        for (const auto& collection : element.Collections())
-            if (collection->Kind() == markup::details::CollectionKind::Children)
-                for (const markup::ElementPtr& child : *collection) Count(*child, depth + 1);
-    }
-
-private:
-    const markup::Element& root_;
-    std::size_t visited_ = 0;
-};
-
-void CheckElementCount(const markup::Element& root) {
-    ElementCounter(root).Count(root, 1);
-}
 
 double SlotSide(const std::optional<double>& side, const char* name) {
     if (!side) return kInfinity;
@@ -134,9 +151,8 @@ template <class Finish>
 auto LayOutBoxes(const markup::Element& root, const LayoutOptions& options, TextMeasurer& measurer, Size* slot,
                  LayoutNode* node, const Finish& finish) {
     const Size available{SlotSide(options.width, "width"), SlotSide(options.height, "height")};
-    CheckElementCount(root);
     BoxStore boxes;
-    Box* box = Builder(boxes, measurer, options.rounding).Build(root, nullptr, 0, 1);
+    Box* box = Builder(boxes, measurer, options.rounding, root).Build(root, nullptr, 0, 1);
     const Size desired = box->Measure(available);
     // As a window's content: the client area, or the content's own size on an open side (in
     // whole pixels for a picture, whose edge pixels would otherwise be partly empty).
