@@ -43,7 +43,7 @@ constexpr int kWorkerFd = 3;
 
 // Jobs written to a busy worker ahead of the one it renders: it begins the next as soon as it has
 // written an answer, instead of waiting until this side has read it and sent another.
-constexpr std::size_t kSentAhead = 2;
+constexpr std::size_t kSentAhead = 4;
 // Documents at most this large are sent ahead (the socket buffers them while the worker renders).
 constexpr std::size_t kSentAheadBytes = 16 << 10;
 // Jobs sent ahead of a render that takes longer than this go back to the queue, for another

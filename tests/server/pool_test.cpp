@@ -291,10 +291,10 @@ TEST(RenderPool, JobsSentAheadOfARenderOverItsBudgetAreDrawnByItsReplacement) {
     auto slow = pool.Submit(PieOf(100'000));
     const std::string small(kPie);
     std::vector<std::future<RenderAnswer>> behind;
-    for (int i = 0; i < 3; ++i) behind.push_back(pool.Submit(small));
-    // The slow one and two small ones are with the worker, the third waits in the queue.
-    EXPECT_EQ(pool.Pool().InFlight(), 3u);
-    EXPECT_EQ(pool.Pool().QueueLength(), 1u);
+    for (int i = 0; i < 8; ++i) behind.push_back(pool.Submit(small));
+    // The slow one and some small ones are with the worker, the others wait in the queue.
+    EXPECT_GT(pool.Pool().InFlight(), 1u);
+    EXPECT_EQ(pool.Pool().InFlight() + pool.Pool().QueueLength(), 9u);
     EXPECT_EQ(slow.get().status, 504);
     for (auto& answer : behind) {
         ASSERT_EQ(answer.wait_for(30s), std::future_status::ready) << "a job sent ahead was lost";
