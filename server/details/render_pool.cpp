@@ -122,7 +122,11 @@ bool RenderPool::Submit(RenderJob&& job) {
     {
         std::lock_guard lock(mutex_);
         if (closing_ || queue_.size() >= options_.queue_length) return false;
+        // Jobs already waiting: no worker could take the first of them, so none takes one behind
+        // it now; the next answer, start or hand-back gives them out.
+        const bool waiting = !queue_.empty();
         queue_.push_back(std::move(job));
+        if (waiting) return true;
     }
     Pump();
     return true;
