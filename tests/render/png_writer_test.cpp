@@ -1,11 +1,12 @@
 // PNGs of large pictures are compressed in bands on several threads: the file decodes to the
-// pixels that the one-stream encoding gives.
+// pixels that the one-stream encoding gives. Middling ones are the bytes libpng writes.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>  // std::sin
 #include <cstdint>
 #include <cstring>  // std::memcpy
 #include <vector>
@@ -113,6 +114,54 @@ TEST(PngWriter, ABandedFileDecodesToThePixelsOfOneStream) {
     // A stream cut short does not decode.
     std::vector<std::uint8_t> cut(banded.begin(), banded.begin() + static_cast<std::ptrdiff_t>(banded.size() / 2));
     EXPECT_TRUE(Decoded(cut, ow, oh).empty());
+}
+
+// A picture between the two sizes has its rows made on several threads and deflated in one go:
+// the file must be the very bytes libpng writes, whatever the picture holds.
+TEST(PngWriter, RowsMadeSideBySideGiveTheBytesLibpngWrites) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool noise;  // else a white picture with a translucent line across it
+    } cases[] = {
+        {"the least picture", 256, 256, false},
+        {"a chart", 640, 480, false},
+        {"an odd width, noisy", 1001, 333, true},
+        {"the largest, noisy", 2048, 2048, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(static_cast<std::size_t>(c.width) * c.height, kOneStreamPngPixels);
+        ASSERT_LE(static_cast<std::size_t>(c.width) * c.height, kBandedPngPixels);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgba(cr, 0.8, 0.1, 0.3, 0.6);
+        cairo_set_line_width(cr, 3);
+        for (int x = 0; x < c.width; x += 4) cairo_line_to(cr, x, c.height * (0.5 + 0.4 * std::sin(x * 0.05)));
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        if (c.noise) {
+            uint32_t state = 5u;
+            for (int y = 0; y < c.height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface));
+                for (int x = y % 3; x < c.width; x += 2) {
+                    state = state * 1664525u + 1013904223u;
+                    const uint32_t alpha = (state >> 24) | 1;  // premultiplied: no channel above alpha
+                    row[x] = alpha << 24 | ((state >> 8) & 0xFF) * alpha / 255 << 16 | ((state >> 16) & 0xFF) * alpha / 255 << 8 |
+                             (state & 0xFF) * alpha / 255;
+                }
+            }
+            cairo_surface_mark_dirty(surface);
+        }
+        const std::vector<std::uint8_t> made = EncodePng(surface, kBandedPngPixels, 0);
+        const std::vector<std::uint8_t> libpng = EncodePng(surface, kBandedPngPixels, std::size_t{1} << 40);
+        cairo_surface_destroy(surface);
+        EXPECT_TRUE(made == libpng) << made.size() << " bytes, libpng's " << libpng.size();
+        EXPECT_GT(libpng.size(), 100u);
+    }
 }
 
 }  // namespace

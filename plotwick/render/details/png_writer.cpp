@@ -12,7 +12,11 @@
 #include <exception>
 #include <thread>
 #include <cstring>  // std::memcpy
+#include <functional>
+#include <memory>
 #include <string>
+
+#include <plotwick/core/details/helper_threads.hpp>
 
 #include <plotwick/render/render.hpp>
 
@@ -155,16 +159,86 @@ std::vector<std::uint8_t> EncodeInBands(const unsigned char* data, int stride, i
     return out;
 }
 
+// The bytes libpng writes for the picture at our settings, with the work it does one row after
+// the other done side by side: the rows are made (filter None) and their Adler-32 summed in parts
+// on up to 8 threads, then deflated in one raw stream at libpng's settings for them (our level,
+// a 32 KiB window, memory level 8, the default strategy), which gives the stream libpng's row by
+// row deflating gives; the zlib header and the Adler-32 around it, and the stream cut into IDAT
+// chunks of 8192 bytes (libpng's buffer) but the last.
+std::vector<std::uint8_t> EncodeAsOneStream(const unsigned char* data, int stride, int width, int height) {
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4 + 1;
+    const std::size_t total = row_bytes * static_cast<std::size_t>(height);
+    const std::unique_ptr<unsigned char[]> rows(new unsigned char[total]);  // each byte written below
+    const std::size_t parts =
+        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), static_cast<std::size_t>(height) / 64 + 1);
+    std::vector<uLong> adlers(parts, 1);
+    const auto make = [&](std::size_t k) noexcept {
+        const std::size_t first = static_cast<std::size_t>(height) * k / parts, last = static_cast<std::size_t>(height) * (k + 1) / parts;
+        for (std::size_t y = first; y < last; ++y) {
+            unsigned char* const row = rows.get() + y * row_bytes;
+            row[0] = 0;  // filter None
+            Unpremultiply(data + static_cast<std::ptrdiff_t>(y) * stride, width, row + 1);
+        }
+        adlers[k] = adler32_z(1, rows.get() + first * row_bytes, (last - first) * row_bytes);
+    };
+    {
+        std::vector<std::function<void()>> tasks;
+        tasks.reserve(parts);
+        for (std::size_t k = 0; k < parts; ++k) tasks.emplace_back([&make, k] { make(k); });
+        plotwick::details::HelperThreads helpers;
+        helpers.Reserve(parts);
+        for (std::size_t k = 1; k < parts; ++k)
+            if (!helpers.Start(tasks[k])) tasks[k]();
+        tasks[0]();
+    }
+    uLong adler = adlers[0];
+    for (std::size_t k = 1; k < parts; ++k) {
+        const std::size_t rows_in_part = static_cast<std::size_t>(height) * (k + 1) / parts - static_cast<std::size_t>(height) * k / parts;
+        adler = adler32_combine(adler, adlers[k], static_cast<z_off_t>(rows_in_part * row_bytes));
+    }
+
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw RenderError("writing the PNG failed: out of memory");
+    // The zlib header (deflate, 32 KiB window, a middling level), the raw stream, the Adler-32.
+    std::vector<std::uint8_t> stream(deflateBound(&z, static_cast<uLong>(total)) + 6);
+    stream[0] = 0x78, stream[1] = 0x5E;
+    z.next_in = rows.get();
+    z.avail_in = static_cast<uInt>(total);
+    z.next_out = stream.data() + 2;
+    z.avail_out = static_cast<uInt>(stream.size() - 6);
+    const int status = deflate(&z, Z_FINISH);
+    const std::size_t deflated = stream.size() - 6 - z.avail_out;
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) throw RenderError("writing the PNG failed");
+    stream.resize(2 + deflated);
+    AppendBigEndian(stream, static_cast<uint32_t>(adler));
+
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.reserve(out.size() + 25 + stream.size() + (stream.size() / 8192 + 1) * 12 + 12);
+    std::vector<std::uint8_t> header;
+    AppendBigEndian(header, static_cast<uint32_t>(width));
+    AppendBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+    AppendChunk(out, "IHDR", header.data(), header.size());
+    constexpr std::size_t kChunk = 8192;
+    for (std::size_t at = 0; at < stream.size(); at += kChunk)
+        AppendChunk(out, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
+    AppendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface, std::size_t banded_pixels) {
+std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface, std::size_t banded_pixels, std::size_t one_stream_pixels) {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > banded_pixels && width > 0)
-        return EncodeInBands(data, stride, width, height);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels > banded_pixels && width > 0) return EncodeInBands(data, stride, width, height);
+    if (pixels >= one_stream_pixels && width > 0) return EncodeAsOneStream(data, stride, width, height);
 
     std::vector<std::uint8_t> out;
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
