@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include <plotwick/render/details/layout_memory.hpp>
 #include <plotwick/render/details/layout_tree.hpp>
 #include <plotwick/render/details/modules.hpp>
 #include <plotwick/render/details/scene.hpp>
@@ -186,7 +187,14 @@ LaidOutTree::LaidOutTree(const markup::Element& root, const RenderOptions& optio
 }
 LaidOutTree::LaidOutTree(LaidOutTree&&) noexcept = default;
 LaidOutTree& LaidOutTree::operator=(LaidOutTree&&) noexcept = default;
-LaidOutTree::~LaidOutTree() = default;
+// A laid-out tree is held while its pictures are drawn and then let go of, and what the caller
+// lays out next (the command: the layout's warnings) takes the memory it held: its big arrays go
+// back to the C library instead of being kept for the thread's next layout on top of that.
+LaidOutTree::~LaidOutTree() {
+    if (!state_) return;
+    state_.reset();
+    details::ReleaseKeptArrays();
+}
 
 std::vector<ElementBounds> LaidOutTree::Bounds() const { return BoundsOf(state_->tree, state_->size); }
 std::string LaidOutTree::Svg(const RenderOptions& options) const { return render::Svg(Tree{&state_->tree}, state_->size, options); }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <plotwick/render/details/layout_memory.hpp>
+#include <plotwick/render/render.hpp>
 
 #include "render/layout_test_support.hpp"
 
@@ -14,6 +15,7 @@ namespace plotwick::render::test {
 namespace {
 
 using details::GiveArray;
+using details::LayoutNode;
 using details::KeptArrayBytes;
 using details::TakeArray;
 
@@ -81,6 +83,26 @@ TEST(LayoutMemory, ABigPanelsNodesAreKeptForTheNextLayout) {
         const details::LayoutNode again = LayoutTree(*root, 100, -1);
         EXPECT_EQ(again.children.back().bounds.Y, 1999);
         EXPECT_LT(KeptArrayBytes(), bytes);  // taken again
+    });
+}
+
+// A laid-out tree for pictures gives its arrays back when it goes: what is laid out after it
+// (the command lays the chart out again for its warnings) takes that memory instead.
+TEST(LayoutMemory, ALaidOutTreeGivesItsArraysBackWhenItGoes) {
+    InAThread([] {
+        std::string xaml = "<StackPanel>";
+        for (int i = 0; i < 2000; ++i) xaml += "<Rectangle Height='1'/>";
+        xaml += "</StackPanel>";
+        const auto root = Parse(xaml);
+        {
+            const LayoutNode node = LayoutTree(*root, 100, -1);
+        }
+        ASSERT_GT(KeptArrayBytes(), 0u);
+        {
+            const render::LaidOutTree tree(*root);
+            EXPECT_EQ(tree.Bounds().size(), 2001u);
+        }
+        EXPECT_EQ(KeptArrayBytes(), 0u);
     });
 }
 

@@ -53,6 +53,12 @@ public:
 
     std::size_t Held() const { return held_; }
 
+    void Release() {
+        for (const Block& block : blocks_) ::operator delete(block.at);
+        blocks_.clear();
+        held_ = 0;
+    }
+
 private:
     std::vector<Block> blocks_;
     std::size_t held_ = 0;
@@ -73,6 +79,10 @@ void* TakeArray(std::size_t bytes) {
 
 void GiveArray(void* block, std::size_t bytes) noexcept {
     if (kept_gone || !Kept().Give(block, bytes)) ::operator delete(block);
+}
+
+void ReleaseKeptArrays() noexcept {
+    if (!kept_gone) Kept().Release();
 }
 
 std::size_t KeptArrayBytes() noexcept {

@@ -17,6 +17,8 @@ void* TakeArray(std::size_t bytes);
 // Keeps the block of `bytes` taken with TakeArray for the thread's next layout, within a bound on
 // what a thread keeps; frees it otherwise.
 void GiveArray(void* block, std::size_t bytes) noexcept;
+// Frees what the thread keeps.
+void ReleaseKeptArrays() noexcept;
 // The bytes the thread keeps now.
 std::size_t KeptArrayBytes() noexcept;
 
