@@ -257,6 +257,8 @@ void Box::Arrange(const Rect& slot) {
     has_clip_ = clip.has_value();
     if (clip) clip_ = *clip;
 
+    // A child's node is the one at its place among its parent's.
+    if (parent_) node_ = parent_->node_ ? &parent_->node_->children[static_cast<std::size_t>(index_)] : nullptr;
     if (!node_) {
         ArrangeOverride(arrange);
         return;
@@ -264,10 +266,6 @@ void Box::Arrange(const Rect& slot) {
     // The node first, so that the children, arranged by ArrangeOverride, fill theirs in it.
     StartNode();
     ArrangeOverride(arrange);
-    // A child its panel did not arrange (none leaves one out now) still has its place in the tree.
-    for (Box* child : children_)
-        if (!child->node_->element) [[unlikely]]
-            child->FillUnarranged();
     FillVisual(*node_);
 }
 
@@ -280,16 +278,10 @@ void Box::StartNode() {
     node.bounds = {origin_.X, origin_.Y, render_size_.Width, render_size_.Height};
     if (has_clip_) node.clip = Rect{origin_.X + clip_.X, origin_.Y + clip_.Y, clip_.Width, clip_.Height};
     node.opacity = opacity_;
-    // Each child's node made in place: a panel of 10,000 children is written once.
+    // The children's nodes, each filled by its child when arranged (without reading the children
+    // here: the boxes of a panel of 10,000 children are read once, as they are arranged).
     node.children.clear();
-    node.children.reserve(children_.size());
-    for (Box* child : children_) child->node_ = &node.children.emplace_back();
-}
-
-void Box::FillUnarranged() {
-    StartNode();
-    for (Box* child : children_) child->FillUnarranged();
-    FillVisual(*node_);
+    node.children.resize(children_.size());
 }
 
 double Box::MarginSum(double a, double b) const {

@@ -73,7 +73,8 @@ public:
     // node, if it has one, and gives its children theirs: the laid-out tree is made as the boxes
     // are arranged, each box arranged once.
     void Arrange(const Rect& slot);
-    // The node the arrange fills, with the element's bounds and record in the root's coordinates.
+    // The node the arrange of the root box fills, with the element's bounds and record in the
+    // root's coordinates (a child's is its place among its parent's).
     void FillsNode(LayoutNode& node) noexcept { node_ = &node; }
 
     const markup::Element& Element() const noexcept { return element_; }
@@ -137,7 +138,7 @@ protected:
     void ReadEach(const ReadOwn& read_own);
 
     virtual Size MeasureOverride(Size available) = 0;
-    // Places the children in the element's final size, which is the size it takes.
+    // Places every child (each once) in the element's final size, which is the size it takes.
     virtual void ArrangeOverride(Size final_size) = 0;
     // Whether the element is clipped to its slot when it does not fit in it.
     virtual bool ClipsToSlot() const { return true; }
@@ -161,8 +162,7 @@ private:
     double MarginSum(double a, double b) const;
     // Fills the node of an arranged box but its record, and makes its children's nodes.
     void StartNode();
-    // Fills the nodes of a box its parent did not arrange, and of its descendants, as they are.
-    void FillUnarranged();  // two sides of a margin together, rounded when `rounding` is on
+  // two sides of a margin together, rounded when `rounding` is on
 
     // Small members side by side: a big tree has tens of thousands of boxes, walked five times.
     const markup::Element& element_;
@@ -179,7 +179,7 @@ private:
     double opacity_ = 1;
     const std::string* name_ = nullptr;
 
-    LayoutNode* node_ = nullptr;  // none: only the boxes are laid out
+    LayoutNode* node_ = nullptr;  // none: only the boxes are laid out, or not yet arranged
     Point origin_;                // in the root's coordinates, once arranged
     Size desired_;
     Size unclipped_;  // the desired size inside the margins, before Max and the available space cut it
