@@ -27,7 +27,7 @@ struct ServeOptions {
     std::optional<std::filesystem::path> data_folder;
     unsigned jobs = 0;               // render workers; 0: one per core
     std::size_t queue_length = 0;    // requests waiting for a worker; 0: 16 per worker, at least 128
-    std::size_t io_threads = 0;      // threads reading and writing connections; 0: one per worker, at least 2
+    std::size_t io_threads = 0;      // event loops for the connections and the workers' sockets; 0: one per worker, at least 2
 
     std::size_t body_bytes = std::size_t{8} << 20;
     std::size_t header_bytes = std::size_t{16} << 10;  // all header fields, without the request line

@@ -72,8 +72,9 @@ std::optional<int> RunWorkerIfAsked(int argc, char** argv) {
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // AddressSanitizer reserves terabytes of address space for its shadow: no limit there.
-#if !defined(__SANITIZE_ADDRESS__)
+    // The address and thread sanitizers reserve terabytes of address space for their shadow: no
+    // limit there.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     if (memory > 0) {
         const rlimit limit{memory, memory};
         ::setrlimit(RLIMIT_AS, &limit);
