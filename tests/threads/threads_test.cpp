@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <line/line_parts.hpp>
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/core/details/spare_buffers.hpp>
 #include <plotwick/markup/geometry.hpp>
 #include <plotwick/markup/markup_context.hpp>
@@ -165,6 +167,33 @@ TEST(Threads, ThreadsNeverShareASpareBlock) {
     EXPECT_EQ(faults, std::vector<int>(8, 0));
     EXPECT_LE(details::SpareBytes(), details::kSpareBytesKept);
     details::ReleaseSpares();
+}
+
+// Many threads handing tasks to the parked workers at once, more than there are workers: each
+// task runs once, on a worker or on the thread that had none for it.
+TEST(Threads, ManyThreadsHandTasksToTheParkedWorkersAtOnce) {
+    constexpr int kThreads = 12;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int round = 0; round < 100; ++round) {
+                constexpr std::size_t kTasks = 8;
+                std::vector<int> ran(kTasks, 0);
+                std::vector<std::function<void()>> tasks;
+                for (std::size_t k = 0; k < kTasks; ++k) tasks.emplace_back([&ran, k] { ++ran[k]; });
+                {
+                    details::HelperThreads helpers;
+                    helpers.Reserve(kTasks);
+                    for (std::size_t k = 1; k < kTasks; ++k)
+                        if (!helpers.Start(tasks[k])) tasks[k]();
+                    tasks[0]();
+                }
+                if (ran != std::vector<int>(kTasks, 1)) ++faults[static_cast<std::size_t>(t)];
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

@@ -1,18 +1,149 @@
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
+#include <new>  // placement new, for a forked child
 #include <vector>
 
 #include <pthread.h>
 
 namespace plotwick::details {
 
+// Threads parked between tasks, for the helpers of the long passes over a big series (a
+// million-point chart runs seven such passes, each on up to eight threads): starting and joining
+// seven threads costs about 0.2 ms, parking and waking them a few microseconds. A worker that
+// waits kParkedFor without a task ends. The workers allocate nothing of their own (see
+// HelperThreads); they live in a fixed table, so that none is ever freed either. A forked child
+// starts with no workers.
+class ParkedWorkers {
+public:
+    struct Worker {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::function<void()>* task = nullptr;  // set: to run
+        bool done = true;
+        enum class State { Unused, Parked, Busy } state = State::Unused;
+    };
+
+    // The workers of this library; never destroyed, as parked workers outlive every caller.
+    static ParkedWorkers& Instance() {
+        static ParkedWorkers* const workers = new ParkedWorkers;
+        return *workers;
+    }
+
+    // A worker running task, parked or newly started; null when none can be had.
+    Worker* Run(std::function<void()>& task) noexcept {
+        Worker* worker = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            for (Worker& w : workers_)
+                if (w.state == Worker::State::Parked) {
+                    worker = &w;
+                    break;
+                }
+            if (!worker) {
+                for (Worker& w : workers_)
+                    if (w.state == Worker::State::Unused) {
+                        worker = &w;
+                        break;
+                    }
+                if (!worker) return nullptr;
+                std::lock_guard own(worker->mutex);
+                worker->task = nullptr;
+                worker->done = true;
+                if (!Start(*worker)) return nullptr;
+            }
+            worker->state = Worker::State::Busy;
+        }
+        std::lock_guard own(worker->mutex);
+        worker->task = &task;
+        worker->done = false;
+        worker->changed.notify_all();
+        return worker;
+    }
+
+    // Waits for the worker's task to end, then parks it for the next.
+    void Wait(Worker& worker) noexcept {
+        {
+            std::unique_lock own(worker.mutex);
+            worker.changed.wait(own, [&] { return worker.done; });
+        }
+        std::lock_guard lock(mutex_);
+        worker.state = Worker::State::Parked;
+    }
+
+private:
+    static constexpr std::chrono::seconds kParkedFor{2};
+
+    ParkedWorkers() { pthread_atfork(&LockForFork, &UnlockAfterFork, &ForgetInChild); }
+
+    // A detached thread with a small stack, as the helpers had.
+    bool Start(Worker& worker) noexcept {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return false;
+        pthread_attr_setstacksize(&attributes, std::size_t{1} << 20);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        pthread_t id;
+        const bool started = pthread_create(&id, &attributes, &Serve, &worker) == 0;
+        pthread_attr_destroy(&attributes);
+        return started;
+    }
+
+    static void* Serve(void* argument) {
+        Worker& worker = *static_cast<Worker*>(argument);
+        ParkedWorkers& workers = Instance();
+        std::unique_lock own(worker.mutex);
+        for (;;) {
+            if (!worker.changed.wait_for(own, kParkedFor, [&] { return worker.task != nullptr; })) {
+                // Long without a task: ends, unless it was just taken for one.
+                own.unlock();
+                std::unique_lock lock(workers.mutex_);
+                own.lock();
+                if (worker.task == nullptr && worker.state == Worker::State::Parked) {
+                    worker.state = Worker::State::Unused;
+                    return nullptr;
+                }
+                lock.unlock();
+                continue;
+            }
+            std::function<void()>* const task = worker.task;
+            own.unlock();
+            (*task)();
+            own.lock();
+            worker.task = nullptr;
+            worker.done = true;
+            worker.changed.notify_all();
+        }
+    }
+
+    // A forked child has the table but none of the threads: every worker is unused there.
+    static void LockForFork() { Instance().mutex_.lock(); }
+    static void UnlockAfterFork() { Instance().mutex_.unlock(); }
+    static void ForgetInChild() {
+        ParkedWorkers& workers = Instance();
+        for (Worker& w : workers.workers_) {
+            new (&w.mutex) std::mutex;
+            new (&w.changed) std::condition_variable;
+            w.task = nullptr;
+            w.done = true;
+            w.state = Worker::State::Unused;
+        }
+        workers.mutex_.unlock();
+    }
+
+    std::mutex mutex_;  // guards the states; taken before a worker's own
+    std::array<Worker, 32> workers_;
+};
+
 // Threads that allocate nothing of their own. A std::thread frees its start state in the new
 // thread, and glibc gives a thread that first allocates or frees an arena of its own: 64 MiB of
 // address space each (up to eight a processor), which a process under an address-space limit
-// cannot spare. These start by pthread_create with a small stack, and the task they run is the
-// caller's; their tasks must not throw.
+// cannot spare. These are parked workers (above), started by pthread_create with a small stack,
+// and the task they run is the caller's; their tasks must not throw.
 class HelperThreads {
 public:
     HelperThreads() = default;
@@ -20,32 +151,23 @@ public:
     HelperThreads& operator=(const HelperThreads&) = delete;
     ~HelperThreads() { JoinAll(); }
 
-    // False when no thread could be started: the caller runs the task itself.
+    // False when no thread could be had: the caller runs the task itself.
     bool Start(std::function<void()>& task) noexcept {
-        if (ids_.size() == ids_.capacity()) return false;  // Reserve made the room: nothing is allocated here
-        pthread_attr_t attributes;
-        if (pthread_attr_init(&attributes) != 0) return false;
-        pthread_attr_setstacksize(&attributes, std::size_t{1} << 20);
-        pthread_t id;
-        const bool started = pthread_create(&id, &attributes, &Run, &task) == 0;
-        pthread_attr_destroy(&attributes);
-        if (started) ids_.push_back(id);
-        return started;
+        if (workers_.size() == workers_.capacity()) return false;  // Reserve made the room: nothing is allocated here
+        ParkedWorkers::Worker* const worker = ParkedWorkers::Instance().Run(task);
+        if (worker) workers_.push_back(worker);
+        return worker != nullptr;
     }
     // Room for that many threads, made before any starts.
-    void Reserve(std::size_t threads) { ids_.reserve(threads); }
-    // Waits for every thread started.
+    void Reserve(std::size_t threads) { workers_.reserve(threads); }
+    // Waits for every task started.
     void JoinAll() noexcept {
-        for (pthread_t id : ids_) pthread_join(id, nullptr);
-        ids_.clear();
+        for (ParkedWorkers::Worker* worker : workers_) ParkedWorkers::Instance().Wait(*worker);
+        workers_.clear();
     }
 
 private:
-    static void* Run(void* task) {
-        (*static_cast<std::function<void()>*>(task))();
-        return nullptr;
-    }
-    std::vector<pthread_t> ids_;
+    std::vector<ParkedWorkers::Worker*> workers_;
 };
 
 }  // namespace plotwick::details
