@@ -1,6 +1,7 @@
 #include <plotwick/markup/element.hpp>
 
 #include <algorithm>
+#include <new>  // std::bad_alloc
 
 #include <plotwick/markup/details/types.hpp>
 #include <plotwick/markup/geometry.hpp>
@@ -181,14 +182,19 @@ Element::Element(const details::TypeInfo& type) : type_(&type) {}
 
 // Frees the subtree with a work list instead of recursion: a tree as deep as a host cares to
 // build would otherwise overflow the stack on its way out. An element that is still held
-// elsewhere keeps its own children.
+// elsewhere keeps its own children. When memory has run out even for the list (a tree is often
+// freed just then, on the way out of a build that ran out), what it could not take is freed by
+// recursion instead: a destructor that threw would end the program.
 Element::~Element() {
     std::vector<ElementPtr> pending;
-    ReleaseElements(pending);
-    while (!pending.empty()) {
-        ElementPtr element = std::move(pending.back());
-        pending.pop_back();
-        if (element.use_count() == 1) element->ReleaseElements(pending);
+    try {
+        ReleaseElements(pending);
+        while (!pending.empty()) {
+            ElementPtr element = std::move(pending.back());
+            pending.pop_back();
+            if (element.use_count() == 1) element->ReleaseElements(pending);
+        }
+    } catch (const std::bad_alloc&) {
     }
 }
 

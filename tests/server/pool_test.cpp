@@ -177,11 +177,12 @@ std::string PieOf(int slices) {
 // The pool itself, its workers this test program run again.
 class PoolUnderTest {
 public:
-    PoolUnderTest(unsigned workers, std::chrono::milliseconds budget) {
+    PoolUnderTest(unsigned workers, std::chrono::milliseconds budget, std::size_t memory_bytes = 0) {
         details::PoolOptions options;
         options.program = std::filesystem::read_symlink("/proc/self/exe").string();
         options.workers = workers;
         options.budget = budget;
+        options.memory_bytes = memory_bytes;
         pool_.emplace(std::move(options));
     }
 
@@ -305,6 +306,29 @@ TEST(RenderPool, JobsSentAheadOfARenderOverItsBudgetAreDrawnByItsReplacement) {
     EXPECT_EQ(pool.Pool().Timeouts(), 1u);
     EXPECT_EQ(pool.Pool().Restarts(), 1u);
     EXPECT_EQ(pool.Pool().InFlight(), 0u);
+}
+
+TEST(RenderPool, AWorkerOutOfMemoryRetiresAndTheJobsSentAheadGoToItsReplacement) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' workers have no address space bound";
+#endif
+    // Far more than a small pie needs, far less than the hundred thousand slices' tree.
+    PoolUnderTest pool(1, 60s, std::size_t{300} << 20);
+    auto big = pool.Submit(PieOf(100'000));
+    const std::string small(kPie);
+    std::vector<std::future<RenderAnswer>> behind;
+    for (int i = 0; i < 3; ++i) behind.push_back(pool.Submit(small));
+    EXPECT_GT(pool.Pool().InFlight(), 1u);
+    const RenderAnswer refused = big.get();
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_NE(refused.body.find("more memory than a render may use"), std::string::npos) << refused.body;
+    for (auto& answer : behind) {
+        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready) << "a job sent ahead was lost";
+        const RenderAnswer got = answer.get();
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, Expected(small));
+    }
+    EXPECT_EQ(pool.Pool().Restarts(), 1u);
 }
 
 TEST(RenderPool, ConcurrentClientsEachGetTheirOwnPicture) {
