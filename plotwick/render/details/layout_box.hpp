@@ -70,8 +70,8 @@ public:
     // Measures in `available` (margins included, infinity for unbounded) and returns the desired size.
     Size Measure(Size available);
     // Places the element in `slot` (margins included), in the parent's coordinates, and fills its
-    // node, if it has one, and gives its children theirs: the laid-out tree is made as the boxes
-    // are arranged, each box arranged once.
+    // node if the tree is being made: the laid-out tree is made as the boxes are arranged, each
+    // box arranged once.
     void Arrange(const Rect& slot);
     // The node the arrange of the root box fills, with the element's bounds and record in the
     // root's coordinates (a child's is its place among its parent's).
@@ -159,10 +159,9 @@ private:
     Limits MinMax(const SetSizes& set) const;  // rounded when `rounding` is on
     // What the passes keep of the sizes and margin read.
     void KeepSizes(const SetSizes& set, const markup::Thickness& margin);
-    double MarginSum(double a, double b) const;
+    double MarginSum(double a, double b) const;  // two sides of a margin together, rounded when `rounding` is on
     // Fills the node of an arranged box but its record, and makes its children's nodes.
     void StartNode();
-  // two sides of a margin together, rounded when `rounding` is on
 
     // Small members side by side: a big tree has tens of thousands of boxes, walked five times.
     const markup::Element& element_;
