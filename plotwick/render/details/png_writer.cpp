@@ -159,71 +159,113 @@ std::vector<std::uint8_t> EncodeInBands(const unsigned char* data, int stride, i
     return out;
 }
 
+// A zlib stream cut into IDAT chunks of 8192 bytes (libpng's buffer) as it comes, the last one
+// holding what is left.
+class IdatChunks {
+public:
+    explicit IdatChunks(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    // Where the stream goes on, and how much room is left there.
+    unsigned char* Next() { return chunk_ + used_; }
+    std::size_t Room() const { return kChunk - used_; }
+    // Takes the bytes written at Next(); a full chunk goes out.
+    void Wrote(std::size_t bytes) {
+        used_ += bytes;
+        if (used_ == kChunk) Emit();
+    }
+    void Put(std::uint8_t byte) {
+        *Next() = byte;
+        Wrote(1);
+    }
+    void Finish() {
+        if (used_ != 0) Emit();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 8192;
+    void Emit() {
+        AppendChunk(out_, "IDAT", chunk_, used_);
+        used_ = 0;
+    }
+    std::vector<std::uint8_t>& out_;
+    unsigned char chunk_[kChunk];
+    std::size_t used_ = 0;
+};
+
 // The bytes libpng writes for the picture at our settings, with the work it does one row after
-// the other done side by side: the rows are made (filter None) and their Adler-32 summed in parts
-// on up to 8 threads, then deflated in one raw stream at libpng's settings for them (our level,
-// a 32 KiB window, memory level 8, the default strategy), which gives the stream libpng's row by
-// row deflating gives; the zlib header and the Adler-32 around it, and the stream cut into IDAT
-// chunks of 8192 bytes (libpng's buffer) but the last.
+// the other done side by side: while one band of rows (filter None) is deflated, a helper thread
+// makes the next band and its Adler-32, so that only two bands are ever held besides the picture.
+// The bands go into one raw stream at libpng's settings for them (our level, a 32 KiB window,
+// memory level 8, the default strategy), which gives the stream libpng's row by row deflating
+// gives; the zlib header and the Adler-32 around it, and the stream cut into IDAT chunks of 8192
+// bytes but the last.
 std::vector<std::uint8_t> EncodeAsOneStream(const unsigned char* data, int stride, int width, int height) {
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4 + 1;
-    const std::size_t total = row_bytes * static_cast<std::size_t>(height);
-    const std::unique_ptr<unsigned char[]> rows(new unsigned char[total]);  // each byte written below
-    const std::size_t parts =
-        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), static_cast<std::size_t>(height) / 64 + 1);
-    std::vector<uLong> adlers(parts, 1);
-    const auto make = [&](std::size_t k) noexcept {
-        const std::size_t first = static_cast<std::size_t>(height) * k / parts, last = static_cast<std::size_t>(height) * (k + 1) / parts;
-        for (std::size_t y = first; y < last; ++y) {
-            unsigned char* const row = rows.get() + y * row_bytes;
-            row[0] = 0;  // filter None
-            Unpremultiply(data + static_cast<std::ptrdiff_t>(y) * stride, width, row + 1);
-        }
-        adlers[k] = adler32_z(1, rows.get() + first * row_bytes, (last - first) * row_bytes);
+    // Bands of about 256 KiB: small beside the picture, large enough that handing one to the
+    // helper costs nothing beside deflating it.
+    const std::size_t band_rows = std::max<std::size_t>(1, (std::size_t{256} << 10) / row_bytes);
+    const std::size_t bands = (static_cast<std::size_t>(height) + band_rows - 1) / band_rows;
+    const std::unique_ptr<unsigned char[]> buffers[2] = {  // each byte written before it is read
+        std::unique_ptr<unsigned char[]>(new unsigned char[band_rows * row_bytes]),
+        std::unique_ptr<unsigned char[]>(new unsigned char[band_rows * row_bytes])};
+    uLong adlers[2] = {1, 1};
+    const auto rows_in = [&](std::size_t band) {
+        return std::min(band_rows, static_cast<std::size_t>(height) - band * band_rows);
     };
-    {
-        std::vector<std::function<void()>> tasks;
-        tasks.reserve(parts);
-        for (std::size_t k = 0; k < parts; ++k) tasks.emplace_back([&make, k] { make(k); });
-        plotwick::details::HelperThreads helpers;
-        helpers.Reserve(parts);
-        for (std::size_t k = 1; k < parts; ++k)
-            if (!helpers.Start(tasks[k])) tasks[k]();
-        tasks[0]();
-    }
-    uLong adler = adlers[0];
-    for (std::size_t k = 1; k < parts; ++k) {
-        const std::size_t rows_in_part = static_cast<std::size_t>(height) * (k + 1) / parts - static_cast<std::size_t>(height) * k / parts;
-        adler = adler32_combine(adler, adlers[k], static_cast<z_off_t>(rows_in_part * row_bytes));
-    }
-
-    z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw RenderError("writing the PNG failed: out of memory");
-    // The zlib header (deflate, 32 KiB window, a middling level), the raw stream, the Adler-32.
-    std::vector<std::uint8_t> stream(deflateBound(&z, static_cast<uLong>(total)) + 6);
-    stream[0] = 0x78, stream[1] = 0x5E;
-    z.next_in = rows.get();
-    z.avail_in = static_cast<uInt>(total);
-    z.next_out = stream.data() + 2;
-    z.avail_out = static_cast<uInt>(stream.size() - 6);
-    const int status = deflate(&z, Z_FINISH);
-    const std::size_t deflated = stream.size() - 6 - z.avail_out;
-    deflateEnd(&z);
-    if (status != Z_STREAM_END) throw RenderError("writing the PNG failed");
-    stream.resize(2 + deflated);
-    AppendBigEndian(stream, static_cast<uint32_t>(adler));
+    const auto make = [&](std::size_t band) noexcept {
+        unsigned char* const rows = buffers[band % 2].get();
+        const std::size_t first = band * band_rows, count = rows_in(band);
+        for (std::size_t y = 0; y < count; ++y) {
+            unsigned char* const row = rows + y * row_bytes;
+            row[0] = 0;  // filter None
+            Unpremultiply(data + static_cast<std::ptrdiff_t>(first + y) * stride, width, row + 1);
+        }
+        adlers[band % 2] = adler32_z(1, rows, count * row_bytes);
+    };
+    std::size_t next = 0;
+    std::function<void()> make_next = [&] { make(next); };
 
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.reserve(out.size() + 25 + stream.size() + (stream.size() / 8192 + 1) * 12 + 12);
     std::vector<std::uint8_t> header;
     AppendBigEndian(header, static_cast<uint32_t>(width));
     AppendBigEndian(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
     AppendChunk(out, "IHDR", header.data(), header.size());
-    constexpr std::size_t kChunk = 8192;
-    for (std::size_t at = 0; at < stream.size(); at += kChunk)
-        AppendChunk(out, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
+    IdatChunks chunks(out);
+    // The zlib header: deflate, 32 KiB window, a middling level.
+    chunks.Put(0x78);
+    chunks.Put(0x5E);
+
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw RenderError("writing the PNG failed: out of memory");
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, &deflateEnd);
+    uLong adler = 1;
+    plotwick::details::HelperThreads helper;  // declared last: joined before what it uses goes
+    helper.Reserve(1);
+    make(0);
+    for (std::size_t band = 0; band < bands; ++band) {
+        if (band + 1 < bands) {
+            next = band + 1;
+            if (!helper.Start(make_next)) make_next();
+        }
+        const std::size_t bytes = rows_in(band) * row_bytes;
+        adler = adler32_combine(adler, adlers[band % 2], static_cast<z_off_t>(bytes));
+        const bool last = band + 1 == bands;
+        z.next_in = buffers[band % 2].get();
+        z.avail_in = static_cast<uInt>(bytes);
+        int status;
+        do {
+            z.next_out = chunks.Next();
+            z.avail_out = static_cast<uInt>(chunks.Room());
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            if (status == Z_STREAM_ERROR) throw RenderError("writing the PNG failed");
+            chunks.Wrote(chunks.Room() - z.avail_out);
+        } while (z.avail_in != 0 || (last && status != Z_STREAM_END));
+        helper.JoinAll();
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) chunks.Put(static_cast<std::uint8_t>(adler >> shift));
+    chunks.Finish();
     AppendChunk(out, "IEND", nullptr, 0);
     return out;
 }
