@@ -11,14 +11,24 @@
 
 #include <pthread.h>
 
+#include <plotwick/export.hpp>
+
+namespace plotwick::details {
+class ParkedWorkers;
+}  // namespace plotwick::details
+
+// The process's one table of parked workers. The plotwick library makes it and exports this, so
+// that the libraries linked to it share the table; a loaded module is handed it when loaded.
+extern "C" PLOTWICK_API plotwick::details::ParkedWorkers* plotwick_parked_workers() noexcept;
+
 namespace plotwick::details {
 
 // Threads parked between tasks, for the helpers of the long passes over a big series (a
 // million-point chart runs seven such passes, each on up to eight threads): starting and joining
 // seven threads costs about 0.2 ms, parking and waking them a few microseconds. A worker that
 // waits kParkedFor without a task ends. The workers allocate nothing of their own (see
-// HelperThreads); they live in a fixed table, so that none is ever freed either. A forked child
-// starts with no workers.
+// HelperThreads); they live in a fixed table, so that none is ever freed either, and a process has
+// one table (plotwick_parked_workers). A forked child starts with no workers.
 class ParkedWorkers {
 public:
     struct Worker {
@@ -29,11 +39,10 @@ public:
         enum class State { Unused, Parked, Busy } state = State::Unused;
     };
 
-    // The workers of this library; never destroyed, as parked workers outlive every caller.
-    static ParkedWorkers& Instance() {
-        static ParkedWorkers* const workers = new ParkedWorkers;
-        return *workers;
-    }
+    // The workers of the process; never destroyed, as parked workers outlive every caller.
+    static ParkedWorkers& Instance() noexcept { return *plotwick_parked_workers(); }
+    // A new table, for plotwick_parked_workers to make once.
+    static ParkedWorkers* Make() { return new ParkedWorkers; }
 
     // A worker running task, parked or newly started; null when none can be had.
     Worker* Run(std::function<void()>& task) noexcept {

@@ -2,6 +2,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>  // std::unique_ptr
 #include <string>
@@ -114,11 +115,18 @@ void Outline(const ShapedText& text, std::size_t line, Point origin, double scal
     cairo_destroy(cr);
 }
 
+std::atomic<plotwick::details::ParkedWorkers*> handed_workers{nullptr};
+
+void ShareWorkers(plotwick::details::ParkedWorkers& workers) { handed_workers.store(&workers, std::memory_order_release); }
+
 }  // namespace
+
+plotwick::details::ParkedWorkers* HandedWorkers() noexcept { return handed_workers.load(std::memory_order_acquire); }
+
 }  // namespace plotwick::render::details
 
 extern "C" PLOTWICK_MODULE_ENTRY const plotwick::render::details::CairoModule* plotwick_cairo_module() {
     using namespace plotwick::render::details;
-    static const CairoModule module{kModuleInterface, Png, Pdf, Outline};
+    static const CairoModule module{kModuleInterface, Png, Pdf, Outline, ShareWorkers};
     return &module;
 }

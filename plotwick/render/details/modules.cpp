@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <plotwick/core/details/helper_threads.hpp>
 #include <plotwick/render/details/pango_text.hpp>
 #include <plotwick/render/render.hpp>
 
@@ -78,6 +79,7 @@ const CairoModule& Cairo() {
         module = plotwick_cairo_module ? plotwick_cairo_module()
                                        : &Load<CairoModule>("plotwick-render-cairo.so", "plotwick_cairo_module",
                                                             "the cairo painter (PNG, PDF, text outlines)");
+        module->share_workers(plotwick::details::ParkedWorkers::Instance());
     });
     return *module;
 }

@@ -7,6 +7,10 @@
 
 #include <plotwick/render/details/scene.hpp>
 
+namespace plotwick::details {
+class ParkedWorkers;  // <plotwick/core/details/helper_threads.hpp>
+}
+
 // The renderer's parts that need big libraries, loaded the first time a run needs them: cairo
 // for PNG, PDF and glyph outlines; pango and fontconfig for finding fonts and for texts beyond
 // the fast path. An SVG of texts whose fonts are remembered loads neither.
@@ -15,7 +19,7 @@ namespace plotwick::render::details {
 struct PangoModule;  // <plotwick/render/details/pango_text.hpp>
 
 // The version of the modules' interface: a module of another is refused.
-inline constexpr int kModuleInterface = 1;
+inline constexpr int kModuleInterface = 2;
 
 // A module's one exported function.
 #define PLOTWICK_MODULE_ENTRY __attribute__((visibility("default")))
@@ -28,7 +32,13 @@ struct CairoModule {
     std::vector<std::uint8_t> (*pdf)(const Scene& scene, const std::string& title, const std::string& description) = nullptr;
     // Appends the glyph outlines of a line of a text, its baseline starting at origin, scaled.
     void (*outline)(const ShapedText& text, std::size_t line, Point origin, double scale, Path& path) = nullptr;
+    // Hands the module the program's parked workers, before any other call: the module's threads
+    // are taken from them.
+    void (*share_workers)(plotwick::details::ParkedWorkers& workers) = nullptr;
 };
+
+// The parked workers a loaded cairo module was handed; null before.
+plotwick::details::ParkedWorkers* HandedWorkers() noexcept;
 
 // The modules, loaded on first use (once per process); RenderError when one cannot be loaded.
 const CairoModule& Cairo();
