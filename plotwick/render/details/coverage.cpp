@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
+#include <vector>
+
+#include <plotwick/core/details/helper_threads.hpp>
 
 namespace plotwick::render::details {
 CoverageSum::CoverageSum(PixelBox box, int subrows)
@@ -152,24 +154,25 @@ void RasterizeCoverage(PixelBox box, bool even_odd, const std::function<void(Cov
         if (count == 1) {
             sum_band(first, work[0]);
         } else {
-            std::vector<std::thread> running;
-            running.reserve(static_cast<std::size_t>(count));
             std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
-            const auto sum = [&](int k) {
-                try {
-                    sum_band(first + k, work[static_cast<std::size_t>(k)]);
-                } catch (...) {
-                    errors[static_cast<std::size_t>(k)] = std::current_exception();
-                }
-            };
-            for (int k = 0; k < count; ++k) {
-                try {
-                    running.emplace_back(sum, k);
-                } catch (const std::system_error&) {
-                    sum(k);  // no thread to be had (out of memory or threads): this one sums the band
-                }
+            std::vector<std::function<void()>> tasks;
+            tasks.reserve(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k)
+                tasks.emplace_back([&, k] {
+                    try {
+                        sum_band(first + k, work[static_cast<std::size_t>(k)]);
+                    } catch (...) {
+                        errors[static_cast<std::size_t>(k)] = std::current_exception();
+                    }
+                });
+            {
+                // The process's parked workers; a band none can take is summed by this thread.
+                plotwick::details::HelperThreads helpers;
+                helpers.Reserve(tasks.size());
+                for (std::size_t k = 1; k < tasks.size(); ++k)
+                    if (!helpers.Start(tasks[k])) tasks[k]();
+                tasks[0]();
             }
-            for (std::thread& t : running) t.join();
             for (const std::exception_ptr& e : errors)
                 if (e) std::rethrow_exception(e);
         }

@@ -130,10 +130,16 @@ std::vector<std::uint8_t> EncodeInBands(const unsigned char* data, int stride, i
             errors[worker] = std::current_exception();
         }
     };
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < threads; ++t) running.emplace_back(work, t);
-    work(0);
-    for (std::thread& t : running) t.join();
+    {
+        std::vector<std::function<void()>> tasks;
+        tasks.reserve(threads);
+        for (unsigned t = 0; t < threads; ++t) tasks.emplace_back([&work, t] { work(t); });
+        plotwick::details::HelperThreads helpers;
+        helpers.Reserve(threads);
+        for (unsigned t = 1; t < threads; ++t)
+            if (!helpers.Start(tasks[t])) tasks[t]();
+        tasks[0]();
+    }
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 
