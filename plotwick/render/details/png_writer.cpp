@@ -90,9 +90,13 @@ Band DeflateBand(const unsigned char* data, int stride, int width, int first_row
     z_stream z{};
     if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw RenderError("writing the PNG failed: out of memory");
-    band.deflated.resize(deflateBound(&z, static_cast<uLong>(row.size()) * static_cast<uLong>(rows)) + 1024);
-    z.next_out = band.deflated.data();
-    z.avail_out = static_cast<uInt>(band.deflated.size());
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, &deflateEnd);
+    // Room for the worst case, left unwritten: only the pages the stream reaches are ever touched,
+    // where a zeroed vector of that size held about the band's size again, on each thread.
+    const std::size_t room = deflateBound(&z, static_cast<uLong>(row.size()) * static_cast<uLong>(rows)) + 1024;
+    const std::unique_ptr<unsigned char[]> out(new unsigned char[room]);
+    z.next_out = out.get();
+    z.avail_out = static_cast<uInt>(room);
     for (int y = first_row; y < first_row + rows; ++y) {
         row[0] = 0;  // filter None
         Unpremultiply(data + static_cast<std::ptrdiff_t>(y) * stride, width, row.data() + 1);
@@ -102,14 +106,9 @@ Band DeflateBand(const unsigned char* data, int stride, int width, int first_row
         z.avail_in = static_cast<uInt>(row.size());
         const bool end = y + 1 == first_row + rows;
         const int status = deflate(&z, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
-        if (status == Z_STREAM_ERROR || z.avail_in != 0) {
-            deflateEnd(&z);
-            throw RenderError("writing the PNG failed");
-        }
+        if (status == Z_STREAM_ERROR || z.avail_in != 0) throw RenderError("writing the PNG failed");
     }
-    band.deflated.resize(band.deflated.size() - z.avail_out);
-    band.deflated.shrink_to_fit();  // the bound is about the band's size; what it took is far less
-    deflateEnd(&z);
+    band.deflated.assign(out.get(), out.get() + (room - z.avail_out));
     return band;
 }
 
