@@ -189,7 +189,8 @@ LaidOutTree::LaidOutTree(LaidOutTree&&) noexcept = default;
 LaidOutTree& LaidOutTree::operator=(LaidOutTree&&) noexcept = default;
 // A laid-out tree is held while its pictures are drawn and then let go of, and what the caller
 // lays out next (the command: the layout's warnings) takes the memory it held: its big arrays go
-// back to the C library instead of being kept for the thread's next layout on top of that.
+// back to the C library instead of being kept for the next layout on top of that (with any other
+// layout arrays the process keeps at that moment).
 LaidOutTree::~LaidOutTree() {
     if (!state_) return;
     state_.reset();

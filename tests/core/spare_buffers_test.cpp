@@ -76,6 +76,21 @@ TEST_F(SpareBuffers, ItemsAreTakenByKindAndSizeTheLastKeptFirst) {
     EXPECT_TRUE(freed.empty());
 }
 
+TEST_F(SpareBuffers, OneKindIsCountedAndFreedApartFromTheOthers) {
+    numbers[1] = 1;
+    numbers[3] = 3;
+    KeepSpare(&Record, &numbers[1], 10 * kMiB);
+    KeepSpare(&Other, &numbers[2], 20 * kMiB);
+    KeepSpare(&Record, &numbers[3], 30 * kMiB);
+    EXPECT_EQ(SpareBytes(&Record), 40 * kMiB);
+    EXPECT_EQ(SpareBytes(&Other), 20 * kMiB);
+    ReleaseSpares(&Record);
+    EXPECT_EQ(freed, (std::vector<int>{3, 1}));
+    EXPECT_EQ(SpareBytes(), 20 * kMiB);
+    std::size_t bytes = 0;
+    EXPECT_EQ(TakeSpare(&Other, 20 * kMiB, 20 * kMiB, &bytes), &numbers[2]);
+}
+
 TEST_F(SpareBuffers, KeepingPastTheBoundFreesTheOldestFirst) {
     for (int k = 0; k < 5; ++k) {
         numbers[k] = k;

@@ -169,6 +169,31 @@ TEST(Threads, ThreadsNeverShareASpareBlock) {
     details::ReleaseSpares();
 }
 
+// Threads laying out big panels at once, their arrays kept and taken again across threads: each
+// picture is its own.
+TEST(Threads, ThreadsLayingOutBigPanelsAtOnceDrawTheirOwn) {
+    const auto svg_of = [](int rectangles) {
+        std::string xaml = "<StackPanel>";
+        for (int i = 0; i < rectangles; ++i)
+            xaml += "<Rectangle Height='1' Fill='Black' Width='" + std::to_string(i % 50 + 1) + "'/>";
+        xaml += "</StackPanel>";
+        return render::RenderSvg(*markup::GetMarkupContext().Parse(xaml));
+    };
+    constexpr int kThreads = 8;
+    std::vector<std::string> expected;
+    for (int t = 0; t < kThreads; ++t) expected.push_back(svg_of(1500 + 300 * t));
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 6; ++round)
+                if (svg_of(1500 + 300 * t) != expected[static_cast<std::size_t>(t)]) ++faults[static_cast<std::size_t>(t)];
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults, std::vector<int>(kThreads, 0));
+    EXPECT_NE(expected[0], expected[1]);
+}
+
 // Many threads handing tasks to the parked workers at once, more than there are workers: each
 // task runs once, on a worker or on the thread that had none for it.
 TEST(Threads, ManyThreadsHandTasksToTheParkedWorkersAtOnce) {

@@ -64,9 +64,27 @@ public:
         while (count_ > 0) FreeOldest();
     }
 
+    void FreeAll(SpareRelease kind) noexcept {
+        std::unique_lock lock(mutex_);
+        for (std::size_t k = count_; k-- > 0;) {
+            if (kept_[k].kind != kind) continue;
+            const Spare spare = kept_[k];
+            Remove(k);
+            kind(spare.item, spare.bytes);
+        }
+    }
+
     std::size_t Bytes() noexcept {
         std::unique_lock lock(mutex_);
         return bytes_;
+    }
+
+    std::size_t Bytes(SpareRelease kind) noexcept {
+        std::unique_lock lock(mutex_);
+        std::size_t bytes = 0;
+        for (std::size_t k = 0; k < count_; ++k)
+            if (kept_[k].kind == kind) bytes += kept_[k].bytes;
+        return bytes;
     }
 
 private:
@@ -155,8 +173,16 @@ void ReleaseSpares() noexcept {
     Spares::Instance().FreeAll();
 }
 
+void ReleaseSpares(SpareRelease kind) noexcept {
+    Spares::Instance().FreeAll(kind);
+}
+
 std::size_t SpareBytes() noexcept {
     return Spares::Instance().Bytes();
+}
+
+std::size_t SpareBytes(SpareRelease kind) noexcept {
+    return Spares::Instance().Bytes(kind);
 }
 
 void* TakeBlock(std::size_t bytes) {
@@ -182,3 +208,9 @@ void GiveBlock(void* block, std::size_t bytes) noexcept {
 }
 
 }  // namespace plotwick::details
+
+extern "C" const plotwick::details::SpareBufferCalls* plotwick_spare_buffers() noexcept {
+    static constexpr plotwick::details::SpareBufferCalls calls{&plotwick::details::KeepSpare, &plotwick::details::TakeSpare,
+                                                              &plotwick::details::ReleaseSpares, &plotwick::details::SpareBytes};
+    return &calls;
+}

@@ -5,6 +5,7 @@
 #include <new>
 
 #include <plotwick/core/details/uninitialised_allocator.hpp>
+#include <plotwick/export.hpp>
 
 namespace plotwick::details {
 
@@ -28,8 +29,22 @@ void KeepSpare(SpareRelease kind, void* item, std::size_t bytes) noexcept;
 void* TakeSpare(SpareRelease kind, std::size_t least, std::size_t most, std::size_t* bytes) noexcept;
 // Frees every kept item now.
 void ReleaseSpares() noexcept;
+// Frees every kept item of this kind now.
+void ReleaseSpares(SpareRelease kind) noexcept;
 // The bytes kept now.
 std::size_t SpareBytes() noexcept;
+// The bytes kept now as items of this kind.
+std::size_t SpareBytes(SpareRelease kind) noexcept;
+
+// The calls above for the libraries linked to this one (the renderer keeps its layout's arrays
+// here): the plotwick library holds the process's one list and exports these calls, as it does
+// not export its details.
+struct SpareBufferCalls {
+    void (*keep)(SpareRelease kind, void* item, std::size_t bytes) noexcept;
+    void* (*take)(SpareRelease kind, std::size_t least, std::size_t most, std::size_t* bytes) noexcept;
+    void (*release)(SpareRelease kind) noexcept;
+    std::size_t (*bytes)(SpareRelease kind) noexcept;
+};
 
 // Memory for bytes bytes (at least kSpareMinBytes), in whole 2 MiB pages aligned to them and
 // advised as huge pages: a kept block of that size, else a new one. std::bad_alloc when there is
@@ -59,3 +74,6 @@ struct SpareAllocator : UninitialisedAllocator<T> {
 };
 
 }  // namespace plotwick::details
+
+// The process's kept-buffer calls (see SpareBufferCalls).
+extern "C" PLOTWICK_API const plotwick::details::SpareBufferCalls* plotwick_spare_buffers() noexcept;

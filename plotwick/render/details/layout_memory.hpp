@@ -4,22 +4,25 @@
 #include <new>
 
 // Memory for the big arrays of a layout (the boxes' and nodes' children of a panel with thousands
-// of children), kept by the thread for its next layout. Given back to the C library, an array
-// that big is returned to the system (glibc unmaps it or trims the heap) and the next layout
-// faults it in again page by page: for the 10,000-bar chart that was most of the walk's time.
+// of children), kept for a moment among the process's spare buffers for the next layout. Given
+// back to the C library, an array that big is returned to the system (glibc unmaps it or trims the
+// heap) and the next layout faults it in again page by page: for the 10,000-bar chart that was
+// most of the walk's time. The spare buffers (the plotwick library's one list, reached through
+// plotwick_spare_buffers) own the bound on what is kept and free what is not taken again within
+// about a second, whichever thread let go of it.
 namespace plotwick::render::details {
 
 // Arrays below this go to operator new and delete as usual.
 inline constexpr std::size_t kKeptFrom = std::size_t{32} << 10;
 
-// A block of at least `bytes` (aligned for any scalar), kept from an earlier layout if one fits.
+// A block of at least `bytes` (aligned for any scalar): a kept one of up to twice that if there
+// is one, else a new one.
 void* TakeArray(std::size_t bytes);
-// Keeps the block of `bytes` taken with TakeArray for the thread's next layout, within a bound on
-// what a thread keeps; frees it otherwise.
+// Keeps the block of `bytes` taken with TakeArray for the next layout, as the spare buffers keep.
 void GiveArray(void* block, std::size_t bytes) noexcept;
-// Frees what the thread keeps.
+// Frees the layout arrays kept now (the other kept buffers stay).
 void ReleaseKeptArrays() noexcept;
-// The bytes the thread keeps now.
+// The bytes of layout arrays kept now.
 std::size_t KeptArrayBytes() noexcept;
 
 // The allocator of those arrays, for std::vector.
