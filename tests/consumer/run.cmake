@@ -149,6 +149,14 @@ elseif(STEP STREQUAL "package")
     if(found EQUAL -1)
       message(FATAL_ERROR "lib${library} does not export ${entry}")
     endif()
+    # The renderer keeps its layout's arrays in the plotwick library's one list of kept buffers,
+    # not in a copy of its own.
+    if(library STREQUAL "plotwick-render")
+      execute_process(COMMAND nm -D --undefined-only "${libdir}/lib${library}.so.${VERSION}" OUTPUT_VARIABLE imports)
+      if(NOT imports MATCHES " U plotwick_spare_buffers\n" OR symbols MATCHES " plotwick_spare_buffers\n")
+        message(FATAL_ERROR "lib${library} does not take its kept buffers from libplotwick")
+      endif()
+    endif()
   endforeach()
 
 elseif(STEP STREQUAL "deb")
