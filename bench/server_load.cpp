@@ -3,7 +3,7 @@
 // their connections mid-request and mid-answer or send their headers slowly. Reports p50/p99
 // latency and requests per second; the server's memory after the run against after warm-up; and
 // the default pie's requests per second as PNG and SVG against the same number of threads
-// rendering the same document in process.
+// rendering the same document in process, in alternate rounds (medians of each side).
 //
 //   build/test/bench/bench_server_load [--benchmark_counters_tabular=true]
 //   PLOTWICK_LOAD_JOBS=N sets the server's render workers (default 4); PLOTWICK_LOAD_COMMAND=PATH
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <latch>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -46,6 +47,7 @@ constexpr int kClients = 64;
 constexpr int kMixedRequests = 20'000;
 constexpr int kWarmUpRequests = 2'000;
 constexpr int kPieRequests = 4'000;
+constexpr int kPieRounds = 3;  // alternate rounds over HTTP and in process, for each format
 
 constexpr std::string_view kPie =
     R"({"Chart": "CChartPie", "Slices": {"Items": [{"Caption": "Rent", "Percent": 45}, {"Caption": "Food", "Percent": 25}, {"Caption": "Savings", "Percent": 30}]}})";
@@ -212,17 +214,20 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
 }
 
-// kClients keep-alive clients share `count` requests, request i being kinds[pick(i)].
+// kClients keep-alive clients share `count` requests, request i being kinds[pick(i)]. The clock
+// starts once every client has connected: the phase measures requests on open connections.
 template <typename Pick>
 PhaseResult RunClients(uint16_t port, const std::vector<Kind>& kinds, int count, Pick pick) {
     PhaseResult result;
     std::atomic<int> next{0};
     std::mutex mutex;
     std::vector<std::thread> clients;
-    const auto started = Clock::now();
+    std::latch connected(kClients), go(1);
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&] {
             Connection connection(port);
+            connected.count_down();
+            go.wait();
             std::vector<double> mine;
             int wrong = 0;
             for (int i; (i = next++) < count;) {
@@ -237,6 +242,9 @@ PhaseResult RunClients(uint16_t port, const std::vector<Kind>& kinds, int count,
             result.latencies_ms.insert(result.latencies_ms.end(), mine.begin(), mine.end());
             result.wrong += wrong;
         });
+    connected.wait();
+    const auto started = Clock::now();
+    go.count_down();
     for (std::thread& client : clients) client.join();
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
@@ -311,6 +319,35 @@ double InProcessPerSecond(unsigned threads, std::string_view format, int count) 
     return count / std::chrono::duration<double>(Clock::now() - started).count();
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The default pie in one format: kPieRounds rounds, each over HTTP and then in process, so that
+// both sides see the same moments of a shared machine; each side's median rate, and the
+// latencies of all the HTTP rounds.
+struct PieRates {
+    double http_rps = 0, local_rps = 0;
+    PhaseResult http;
+};
+
+PieRates MeasurePie(uint16_t port, const Kind& kind, unsigned jobs, std::string_view format) {
+    PieRates rates;
+    std::vector<double> http, local;
+    for (int round = 0; round < kPieRounds; ++round) {
+        const PhaseResult phase = RunClients(port, {kind}, kPieRequests, [](int) { return 0; });
+        http.push_back(kPieRequests / phase.seconds);
+        local.push_back(InProcessPerSecond(jobs, format, kPieRequests));
+        rates.http.latencies_ms.insert(rates.http.latencies_ms.end(), phase.latencies_ms.begin(),
+                                       phase.latencies_ms.end());
+        rates.http.wrong += phase.wrong;
+    }
+    rates.http_rps = Median(http);
+    rates.local_rps = std::ranges::find(local, 0.0) == local.end() ? Median(local) : 0;
+    return rates;
+}
+
 void ServerLoad(benchmark::State& state) {
     const char* jobs_text = std::getenv("PLOTWICK_LOAD_JOBS");
     const unsigned jobs = jobs_text ? static_cast<unsigned>(std::atoi(jobs_text)) : 4;
@@ -327,32 +364,29 @@ void ServerLoad(benchmark::State& state) {
         const int rude_count = rude.Stop();
         const long after_kib = server.MemoryKiB();
 
-        const std::vector<Kind> png = {kinds[0]}, svg = {kinds[1]};
-        const PhaseResult pie_png = RunClients(server.Port(), png, kPieRequests, [](int) { return 0; });
-        const PhaseResult pie_svg = RunClients(server.Port(), svg, kPieRequests, [](int) { return 0; });
-        const double http_png = kPieRequests / pie_png.seconds, http_svg = kPieRequests / pie_svg.seconds;
-        const double local_png = InProcessPerSecond(jobs, "png", kPieRequests);
-        const double local_svg = InProcessPerSecond(jobs, "svg", kPieRequests);
+        const PieRates pie_png = MeasurePie(server.Port(), kinds[0], jobs, "png");
+        const PieRates pie_svg = MeasurePie(server.Port(), kinds[1], jobs, "svg");
 
         state.counters["jobs"] = jobs;
         state.counters["mixed_rps"] = kMixedRequests / run.seconds;
         state.counters["mixed_p50_ms"] = Percentile(run.latencies_ms, 0.5);
         state.counters["mixed_p99_ms"] = Percentile(run.latencies_ms, 0.99);
-        state.counters["wrong_answers"] = run.wrong + pie_png.wrong + pie_svg.wrong;
+        state.counters["wrong_answers"] = run.wrong + pie_png.http.wrong + pie_svg.http.wrong;
         state.counters["rude_clients"] = rude_count;
         state.counters["memory_warm_MiB"] = static_cast<double>(warm_kib) / 1024;
         state.counters["memory_after_MiB"] = static_cast<double>(after_kib) / 1024;
         state.counters["memory_ratio"] = static_cast<double>(after_kib) / static_cast<double>(warm_kib);
-        state.counters["pie_png_rps"] = http_png;
-        state.counters["pie_png_vs_in_process"] = http_png / local_png;
-        state.counters["pie_png_p99_over_p50"] =
-            Percentile(pie_png.latencies_ms, 0.99) / Percentile(pie_png.latencies_ms, 0.5);
-        state.counters["pie_svg_rps"] = http_svg;
-        state.counters["pie_svg_vs_in_process"] = http_svg / local_svg;
-        state.counters["pie_svg_p99_over_p50"] =
-            Percentile(pie_svg.latencies_ms, 0.99) / Percentile(pie_svg.latencies_ms, 0.5);
-        if (run.wrong + pie_png.wrong + pie_svg.wrong > 0) state.SkipWithError("some answers had the wrong status");
-        if (local_png == 0 || local_svg == 0) state.SkipWithError("the in-process renders failed");
+        for (const auto& [name, pie] : {std::pair{"png", &pie_png}, std::pair{"svg", &pie_svg}}) {
+            const std::string prefix = std::string("pie_") + name;
+            state.counters[prefix + "_rps"] = pie->http_rps;
+            state.counters[prefix + "_in_process_rps"] = pie->local_rps;
+            state.counters[prefix + "_vs_in_process"] = pie->http_rps / pie->local_rps;
+            state.counters[prefix + "_p99_over_p50"] =
+                Percentile(pie->http.latencies_ms, 0.99) / Percentile(pie->http.latencies_ms, 0.5);
+        }
+        if (run.wrong + pie_png.http.wrong + pie_svg.http.wrong > 0)
+            state.SkipWithError("some answers had the wrong status");
+        if (pie_png.local_rps == 0 || pie_svg.local_rps == 0) state.SkipWithError("the in-process renders failed");
     }
 }
 BENCHMARK(ServerLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
