@@ -252,10 +252,11 @@ std::optional<Rect> StrokedBounds(std::span<const markup::Point> points, bool cl
 bool AllWithin(std::span<const markup::Point> points, double limit, unsigned threads) {
     // Without a branch a point: a million-point series is read at the memory's pace.
     const auto within = [&](std::size_t first, std::size_t last) noexcept {
-        bool all = true;
+        unsigned all = 1;
         for (std::size_t i = first; i < last; ++i)
-            all &= (std::fabs(points[i].X) <= limit) & (std::fabs(points[i].Y) <= limit);
-        return all;
+            all &= static_cast<unsigned>(std::fabs(points[i].X) <= limit) &
+                   static_cast<unsigned>(std::fabs(points[i].Y) <= limit);
+        return all != 0;
     };
     constexpr std::size_t kPartPoints = std::size_t{1} << 17;  // the least a thread is worth
     const std::size_t n = points.size();
