@@ -137,6 +137,11 @@ TEST_F(SpareBuffers, WhatIsNotTakenAgainIsFreedWhileTheProcessIsIdle) {
 
 #if !defined(__SANITIZE_THREAD__)  // the thread sanitizer does not follow threads started in a forked child
 TEST_F(SpareBuffers, AForkedChildKeepsAndFreesItsOwn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' runtime, forked while the parent's freeing thread starts, at times cannot
+    // start a thread in the child (1 run in 6 here), so that the child's block waits for a next call.
+    GTEST_SKIP() << "a thread started in a forked child under the sanitizers' runtime";
+#endif
     KeepSpare(&Record, &numbers[1], kSpareMinBytes);  // the parent's freeing thread is running
     const pid_t child = fork();
     ASSERT_NE(child, -1);
