@@ -76,6 +76,17 @@ void AppendChunk(std::vector<std::uint8_t>& out, const char* type, const std::ui
     AppendBigEndian(out, static_cast<uint32_t>(crc));
 }
 
+// The PNG signature and the IHDR chunk of an 8-bit RGBA picture, as libpng writes them at our settings.
+std::vector<std::uint8_t> SignatureAndHeader(int width, int height) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    AppendBigEndian(header, static_cast<uint32_t>(width));
+    AppendBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+    AppendChunk(out, "IHDR", header.data(), header.size());
+    return out;
+}
+
 // One band of rows as deflate data that ends on a byte boundary (the last: the stream's end), with
 // the Adler-32 of its rows as PNG filters them (filter type None).
 struct Band {
@@ -142,12 +153,7 @@ std::vector<std::uint8_t> EncodeInBands(const unsigned char* data, int stride, i
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    AppendBigEndian(header, static_cast<uint32_t>(width));
-    AppendBigEndian(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
-    AppendChunk(out, "IHDR", header.data(), header.size());
+    std::vector<std::uint8_t> out = SignatureAndHeader(width, height);
     // The zlib stream: its header (deflate, 32 KiB window, a middling level), the bands, and the
     // Adler-32 of all the filtered rows.
     const std::uint8_t stream_header[] = {0x78, 0x5E};
@@ -230,12 +236,7 @@ std::vector<std::uint8_t> EncodeAsOneStream(const unsigned char* data, int strid
     std::size_t next = 0;
     std::function<void()> make_next = [&] { make(next); };
 
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    AppendBigEndian(header, static_cast<uint32_t>(width));
-    AppendBigEndian(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
-    AppendChunk(out, "IHDR", header.data(), header.size());
+    std::vector<std::uint8_t> out = SignatureAndHeader(width, height);
     IdatChunks chunks(out);
     // The zlib header: deflate, 32 KiB window, a middling level.
     chunks.Put(0x78);
