@@ -38,6 +38,9 @@ function(plotwick_add_library target)
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 
   if(BUILD_SHARED_LIBS)
+    # The helper threads the libraries park between charts run the libraries' code: a library
+    # closed by a host stays mapped, so that no parked thread is left in unmapped code.
+    target_link_options(${target} PRIVATE LINKER:-z,nodelete)
     add_library(${target}_internal STATIC $<TARGET_OBJECTS:${target}_objects>)
     target_compile_features(${target}_internal PUBLIC cxx_std_20)
     target_include_directories(${target}_internal PUBLIC ${PROJECT_SOURCE_DIR})
