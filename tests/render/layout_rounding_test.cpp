@@ -1,7 +1,11 @@
 // Layout rounding: every box on whole pixels, desired sizes rounded up, arranged sizes and
 // offsets to the nearest pixel (halves to even), grid tracks and uniform cells that add up.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 
 #include <plotwick/plotwick.hpp>
 #include <plotwick/render/details/grid_sizing.hpp>
+#include <plotwick/render/details/layout_rounding.hpp>
 
 #include "render/layout_test_support.hpp"
 
@@ -39,6 +44,37 @@ size_t ExpectWholePixels(const LayoutNode& node) {
 // The title font of the charts: 18.67 px, so that a line is 1.2 x 18.67 = 22.4 px high and
 // "Ab" 2 x 0.6 x 18.67 = 22.4 px wide.
 #define TITLE_SIZE "18.666666666666668"
+
+// The one-instruction roundings against the library's: the nearest whole number, halves to even
+// and a zero as +0, for lengths below 1e15 (others as they are); the floor of a position.
+TEST(LayoutRounding, RoundingHelpersMatchTheLibrarys) {
+    const auto expected_round = [](double v) {
+        if (!(std::fabs(v) < details::kWholeBeyond)) return v;
+        const double r = std::nearbyint(v);
+        return r == 0 ? 0.0 : r;
+    };
+    const auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                  -0.49999999999999994, 1e7, 1e7 + 0.5, 1e15 - 0.5, 1e15 - 0.25, -1e15 + 0.25,
+                                  1e15 - 1, 1e15, -1e15, 1e15 + 0.25, -1e15 - 0.25, 4503599627370495.5,
+                                  4503599627370496.0, 9007199254740993.0, 9.3e18, -9.3e18, -9223372036854775808.0,
+                                  1e300, -1e300, 5e-324, kInf, -kInf, std::nan("")};
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> near(-2000, 2000), far(-1e16, 1e16);
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(near(random));
+        values.push_back(std::round(near(random)) + 0.5);  // ties
+        values.push_back(far(random));
+    }
+    for (const double v : values) {
+        EXPECT_TRUE(same(details::RoundLayout(v), expected_round(v))) << v;
+        EXPECT_TRUE(same(details::RoundLayout(v), details::RoundLayoutSlow(v))) << v;
+        EXPECT_TRUE(same(details::FloorLayout(v), std::floor(v))) << v;
+    }
+}
 
 TEST(LayoutRounding, BoxesOfSmallTrees) {
     struct Case {

@@ -54,22 +54,16 @@ std::vector<std::unique_ptr<BoxStore::Block>>& BoxStore::KeptBlocks() {
     return kept;
 }
 
-void* BoxStore::Allocate(std::size_t bytes) {
-    constexpr std::size_t kAlign = alignof(std::max_align_t);
-    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
-    if (used_ + bytes > kBlockBytes) {
-        std::vector<std::unique_ptr<Block>>& kept = KeptBlocks();
-        if (kept.empty()) {
-            blocks_.push_back(std::make_unique_for_overwrite<Block>());
-        } else {
-            blocks_.push_back(std::move(kept.back()));
-            kept.pop_back();
-        }
-        used_ = 0;
+void BoxStore::StartBlock() {
+    std::vector<std::unique_ptr<Block>>& kept = KeptBlocks();
+    if (kept.empty()) {
+        blocks_.push_back(std::make_unique_for_overwrite<Block>());
+    } else {
+        blocks_.push_back(std::move(kept.back()));
+        kept.pop_back();
     }
-    void* at = blocks_.back()->bytes + used_;
-    used_ += bytes;
-    return at;
+    block_ = blocks_.back()->bytes;
+    used_ = 0;
 }
 
 BoxStore::~BoxStore() {
@@ -217,11 +211,13 @@ Size Box::Measure(Size available) {
 
 void Box::Arrange(const Rect& slot) {
     const Limits& mm = limits_;
-    const double margin_w = margin_width_, margin_h = margin_height_;
-    Size arrange{std::max(0.0, slot.Width - margin_w), std::max(0.0, slot.Height - margin_h)};
-    // Never smaller than the content asked for: what does not fit is clipped, not squeezed.
-    arrange.Width = std::max(arrange.Width, unclipped_.Width);
-    arrange.Height = std::max(arrange.Height, unclipped_.Height);
+    // The room inside the margins, whole when rounding.
+    Size client{std::max(0.0, slot.Width - margin_width_), std::max(0.0, slot.Height - margin_height_)};
+    if (rounding) client = {RoundLayout(client.Width), RoundLayout(client.Height)};
+    // Never smaller than the content asked for: what does not fit is clipped, not squeezed. (The
+    // size is worked out from the rounded room: the content and the maxima are whole already, so
+    // that is the size the room would give rounded afterwards.)
+    Size arrange{std::max(client.Width, unclipped_.Width), std::max(client.Height, unclipped_.Height)};
     if (h_align_ != markup::HorizontalAlignment_Stretch) arrange.Width = unclipped_.Width;
     if (v_align_ != markup::VerticalAlignment_Stretch) arrange.Height = unclipped_.Height;
     // Stretching stops at the maximum (a set size is one); the content may still exceed it.
@@ -229,14 +225,10 @@ void Box::Arrange(const Rect& slot) {
     const double top_height = std::max(unclipped_.Height, mm.max_height);
     arrange.Width = std::min(arrange.Width, top_width);
     arrange.Height = std::min(arrange.Height, top_height);
-    // Rounded before the element places its children, so that they share the size it gets.
-    if (rounding) arrange = {RoundLayout(arrange.Width), RoundLayout(arrange.Height)};
 
     render_size_ = arrange;
     const Size ink{std::min(render_size_.Width, mm.max_width), std::min(render_size_.Height, mm.max_height)};
     const bool beyond_max = LessThan(ink.Width, render_size_.Width) || LessThan(ink.Height, render_size_.Height);
-    Size client{std::max(0.0, slot.Width - margin_w), std::max(0.0, slot.Height - margin_h)};
-    if (rounding) client = {RoundLayout(client.Width), RoundLayout(client.Height)};
 
     // The slot's edge inside the margins, and the element's origin aligned in it.
     const Point edge{slot.X + margin_left_, slot.Y + margin_top_};
@@ -246,7 +238,7 @@ void Box::Arrange(const Rect& slot) {
 
     std::optional<Rect> clip;
     if (clip_to_bounds_) clip = Rect{0, 0, ink.Width, ink.Height};
-    if (ClipsToSlot()) {
+    if (clips_to_slot_) {
         // Past its maximum the element is cut there; past its slot, at the slot's edges.
         if (beyond_max) clip = Intersect(clip, Rect{0, 0, ink.Width, ink.Height});
         if (LessThan(client.Width, ink.Width) || LessThan(client.Height, ink.Height)) {

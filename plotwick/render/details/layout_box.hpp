@@ -140,8 +140,8 @@ protected:
     virtual Size MeasureOverride(Size available) = 0;
     // Places every child (each once) in the element's final size, which is the size it takes.
     virtual void ArrangeOverride(Size final_size) = 0;
-    // Whether the element is clipped to its slot when it does not fit in it.
-    virtual bool ClipsToSlot() const { return true; }
+    // Whether the element is clipped to its slot when it does not fit in it (a Canvas is not).
+    bool clips_to_slot_ = true;
 
 private:
     [[noreturn]] void FailBrush(const markup::Element::Property& property, std::string_view what) const;
@@ -330,11 +330,22 @@ private:
     struct Block {
         alignas(std::max_align_t) std::byte bytes[kBlockBytes];
     };
-    void* Allocate(std::size_t bytes);
+    void* Allocate(std::size_t bytes) {
+        constexpr std::size_t kAlign = alignof(std::max_align_t);
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (used_ + bytes > kBlockBytes) [[unlikely]]
+            StartBlock();
+        void* at = block_ + used_;
+        used_ += bytes;
+        return at;
+    }
+    // Moves on to a new block (a kept one if there is one).
+    void StartBlock();
     // The blocks of the thread's finished layouts, for its next one.
     static std::vector<std::unique_ptr<Block>>& KeptBlocks();
 
     std::vector<std::unique_ptr<Block>> blocks_;
+    std::byte* block_ = nullptr;      // the last one's bytes
     std::size_t used_ = kBlockBytes;  // in the last block
     std::vector<Box*> boxes_;
 };

@@ -164,7 +164,9 @@ private:
 // Children at their Canvas.Left and Canvas.Top, at their own size; the canvas asks for no room.
 class CanvasBox final : public PanelBox {
 public:
-    using PanelBox::PanelBox;
+    CanvasBox(const markup::Element& element, const Box* parent, int32_t index) : PanelBox(element, parent, index) {
+        clips_to_slot_ = false;
+    }
 
 private:
     void ReadProperties() override {
@@ -182,8 +184,6 @@ private:
             child->Arrange({child->left, child->top, desired.Width, desired.Height});
         }
     }
-
-    bool ClipsToSlot() const override { return false; }
 };
 
 // Equal cells, row by row; Rows or Columns of 0 are worked out from the number of children.
@@ -253,7 +253,7 @@ private:
         // spare pixels going to the later cells (902 px in three: 300, 301, 301).
         const auto edge = [&](int64_t k, double length, double count) {
             const double at = static_cast<double>(k) * length / count;
-            return rounding ? std::floor(at) : at;
+            return rounding ? FloorLayout(at) : at;
         };
         // A row ends after Columns cells, counted. (Ending it when the next cell would start
         // within a pixel of the right edge, a tolerance for rounding, would push the last cells of
