@@ -118,12 +118,10 @@ void Box::FailThickness(std::string_view name, const markup::Thickness& value, b
     Fail(std::string(name) + " is not a thickness a layout can hold");  // not reached: a side is at fault
 }
 
-std::optional<Paint> Box::ReadBrush(const markup::Element::Property& property) const {
-    const markup::Element* brush = std::get<markup::ElementPtr>(property.value).get();
-    if (!brush) return std::nullopt;
+std::optional<Paint> Box::ReadBrushOf(const markup::Element::Property& property, const markup::Element& brush) const {
     uint32_t argb = 0;
     double opacity = 1;
-    for (const markup::Element::Property& p : brush->Properties()) {
+    for (const markup::Element::Property& p : brush.Properties()) {
         using markup::details::PropertyId;
         switch (p.info->id) {
             case PropertyId::Color: argb = static_cast<uint32_t>(std::get<int32_t>(p.value)); break;
@@ -135,10 +133,7 @@ std::optional<Paint> Box::ReadBrush(const markup::Element::Property& property) c
             default: FailBrush(property, p);
         }
     }
-    if (!(opacity > 0) || argb < (1u << 24)) return std::nullopt;
-    const double alpha = static_cast<double>(argb >> 24) / 255 * std::min(opacity, 1.0);
-    if (!(alpha > 0)) return std::nullopt;
-    return Paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16), alpha};
+    return ColorPaint(argb, opacity);
 }
 
 void Box::FailBrush(const markup::Element::Property& property, std::string_view what) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -128,7 +129,15 @@ public:
         FailThickness(NameOf(name), value, negative_allowed);
     }
     // The paint of a brush property: none for no brush, or one with no alpha left.
-    std::optional<Paint> ReadBrush(const markup::Element::Property& property) const;
+    std::optional<Paint> ReadBrush(const markup::Element::Property& property) const {
+        const markup::Element* brush = std::get<markup::ElementPtr>(property.value).get();
+        if (!brush) return std::nullopt;
+        // Most brushes set their Color alone: read in line, as the full reader would read it.
+        const std::vector<markup::Element::Property>& set = brush->Properties();
+        if (set.size() == 1 && set[0].info->id == markup::details::PropertyId::Color) [[likely]]
+            return ColorPaint(static_cast<uint32_t>(std::get<int32_t>(set[0].value)), 1);
+        return ReadBrushOf(property, *brush);
+    }
 
 protected:
     // Reads the element's properties in one pass: every element's here, the others through
@@ -144,6 +153,15 @@ protected:
     bool clips_to_slot_ = true;
 
 private:
+    // The paint of an ARGB colour at an opacity (not NaN): none when nothing of it shows.
+    static std::optional<Paint> ColorPaint(uint32_t argb, double opacity) {
+        if (!(opacity > 0) || argb < (1u << 24)) return std::nullopt;
+        const double alpha = static_cast<double>(argb >> 24) / 255 * std::min(opacity, 1.0);
+        if (!(alpha > 0)) return std::nullopt;
+        return Paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16),
+                     alpha};
+    }
+    std::optional<Paint> ReadBrushOf(const markup::Element::Property& property, const markup::Element& brush) const;
     [[noreturn]] void FailBrush(const markup::Element::Property& property, std::string_view what) const;
     [[noreturn]] void FailBrush(const markup::Element::Property& property, const markup::Element::Property& unread) const;
     static std::string_view NameOf(std::string_view name) { return name; }
@@ -209,6 +227,9 @@ private:
 template <class ReadOwn>
 void Box::ReadEach(const ReadOwn& read_own) {
     using markup::details::PropertyId;
+    // Whether the type's reader takes the id (a constant) before the property.
+    constexpr bool kById = std::is_invocable_v<const ReadOwn&, std::integral_constant<PropertyId, PropertyId::Text>,
+                                               const markup::Element::Property&>;
     SetSizes set;
     markup::Thickness margin;
     for (const markup::Element::Property& property : element_.Properties()) {
@@ -226,6 +247,17 @@ void Box::ReadEach(const ReadOwn& read_own) {
             if (v < least) [[unlikely]]
                 FailIndex(info.name, v, least);
             return v;
+        };
+        // A type's own property, its id passed as a constant: a reader that takes the id has its
+        // own switch folded into this one, so that the property costs one switch.
+        const auto own = [&](auto id) {
+            bool read;
+            if constexpr (kById)
+                read = read_own(id, property);
+            else
+                read = read_own(property);
+            if (!read) [[unlikely]]
+                FailUnread(info.name);
         };
         // Every id is named here, so that a new property of the kit does not build until it has a
         // reader: every element's here, a type's own in its box's ReadOwn.
@@ -254,43 +286,40 @@ void Box::ReadEach(const ReadOwn& read_own) {
             case PropertyId::GridColumnSpan: column_span = read_index(integer(), 1); break;
             case PropertyId::CanvasLeft: left = ReadLength(info, number(), true); break;
             case PropertyId::CanvasTop: top = ReadLength(info, number(), true); break;
-            case PropertyId::Background:
-            case PropertyId::BorderBrush:
-            case PropertyId::BorderThickness:
-            case PropertyId::CornerRadius:
-            case PropertyId::Padding:
-            case PropertyId::Child:
-            case PropertyId::Orientation:
-            case PropertyId::Rows:
-            case PropertyId::Columns:
-            case PropertyId::FirstColumn:
-            case PropertyId::Text:
-            case PropertyId::Foreground:
-            case PropertyId::FontFamily:
-            case PropertyId::FontSize:
-            case PropertyId::FontWeight:
-            case PropertyId::FontStyle:
-            case PropertyId::TextDecorations:
-            case PropertyId::TextAlignment:
-            case PropertyId::TextWrapping:
-            case PropertyId::TextTrimming:
-            case PropertyId::Stroke:
-            case PropertyId::StrokeThickness:
-            case PropertyId::Fill:
-            case PropertyId::X1:
-            case PropertyId::Y1:
-            case PropertyId::X2:
-            case PropertyId::Y2:
-            case PropertyId::RadiusX:
-            case PropertyId::RadiusY:
-            case PropertyId::Data:
-            case PropertyId::Points:
-            case PropertyId::DefinitionWidth:
-            case PropertyId::DefinitionHeight:
-            case PropertyId::Color:
-                if (!read_own(property)) [[unlikely]]
-                    FailUnread(info.name);
-                break;
+            case PropertyId::Background: own(std::integral_constant<PropertyId, PropertyId::Background>{}); break;
+            case PropertyId::BorderBrush: own(std::integral_constant<PropertyId, PropertyId::BorderBrush>{}); break;
+            case PropertyId::BorderThickness: own(std::integral_constant<PropertyId, PropertyId::BorderThickness>{}); break;
+            case PropertyId::CornerRadius: own(std::integral_constant<PropertyId, PropertyId::CornerRadius>{}); break;
+            case PropertyId::Padding: own(std::integral_constant<PropertyId, PropertyId::Padding>{}); break;
+            case PropertyId::Child: own(std::integral_constant<PropertyId, PropertyId::Child>{}); break;
+            case PropertyId::Orientation: own(std::integral_constant<PropertyId, PropertyId::Orientation>{}); break;
+            case PropertyId::Rows: own(std::integral_constant<PropertyId, PropertyId::Rows>{}); break;
+            case PropertyId::Columns: own(std::integral_constant<PropertyId, PropertyId::Columns>{}); break;
+            case PropertyId::FirstColumn: own(std::integral_constant<PropertyId, PropertyId::FirstColumn>{}); break;
+            case PropertyId::Text: own(std::integral_constant<PropertyId, PropertyId::Text>{}); break;
+            case PropertyId::Foreground: own(std::integral_constant<PropertyId, PropertyId::Foreground>{}); break;
+            case PropertyId::FontFamily: own(std::integral_constant<PropertyId, PropertyId::FontFamily>{}); break;
+            case PropertyId::FontSize: own(std::integral_constant<PropertyId, PropertyId::FontSize>{}); break;
+            case PropertyId::FontWeight: own(std::integral_constant<PropertyId, PropertyId::FontWeight>{}); break;
+            case PropertyId::FontStyle: own(std::integral_constant<PropertyId, PropertyId::FontStyle>{}); break;
+            case PropertyId::TextDecorations: own(std::integral_constant<PropertyId, PropertyId::TextDecorations>{}); break;
+            case PropertyId::TextAlignment: own(std::integral_constant<PropertyId, PropertyId::TextAlignment>{}); break;
+            case PropertyId::TextWrapping: own(std::integral_constant<PropertyId, PropertyId::TextWrapping>{}); break;
+            case PropertyId::TextTrimming: own(std::integral_constant<PropertyId, PropertyId::TextTrimming>{}); break;
+            case PropertyId::Stroke: own(std::integral_constant<PropertyId, PropertyId::Stroke>{}); break;
+            case PropertyId::StrokeThickness: own(std::integral_constant<PropertyId, PropertyId::StrokeThickness>{}); break;
+            case PropertyId::Fill: own(std::integral_constant<PropertyId, PropertyId::Fill>{}); break;
+            case PropertyId::X1: own(std::integral_constant<PropertyId, PropertyId::X1>{}); break;
+            case PropertyId::Y1: own(std::integral_constant<PropertyId, PropertyId::Y1>{}); break;
+            case PropertyId::X2: own(std::integral_constant<PropertyId, PropertyId::X2>{}); break;
+            case PropertyId::Y2: own(std::integral_constant<PropertyId, PropertyId::Y2>{}); break;
+            case PropertyId::RadiusX: own(std::integral_constant<PropertyId, PropertyId::RadiusX>{}); break;
+            case PropertyId::RadiusY: own(std::integral_constant<PropertyId, PropertyId::RadiusY>{}); break;
+            case PropertyId::Data: own(std::integral_constant<PropertyId, PropertyId::Data>{}); break;
+            case PropertyId::Points: own(std::integral_constant<PropertyId, PropertyId::Points>{}); break;
+            case PropertyId::DefinitionWidth: own(std::integral_constant<PropertyId, PropertyId::DefinitionWidth>{}); break;
+            case PropertyId::DefinitionHeight: own(std::integral_constant<PropertyId, PropertyId::DefinitionHeight>{}); break;
+            case PropertyId::Color: own(std::integral_constant<PropertyId, PropertyId::Color>{}); break;
         }
     }
     KeepSizes(set, margin);

@@ -25,14 +25,16 @@ public:
 
 private:
     void ReadProperties() override {
-        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+        ReadEach([this](auto id, const markup::Element::Property& property) -> bool { return ReadOwn(id, property); });
     }
 
-    bool ReadOwn(const markup::Element::Property& property) {
+    // The id is a constant: each property's reader is its case alone.
+    template <markup::details::PropertyId id>
+    bool ReadOwn(std::integral_constant<markup::details::PropertyId, id>, const markup::Element::Property& property) {
         const markup::details::PropertyInfo& name = *property.info;
         const markup::Value& value = property.value;
         auto number = [&] { return std::get<double>(value); };
-        switch (property.info->id) {
+        switch (id) {
             case PropertyId::Stroke:
                 has_stroke_ = std::get<markup::ElementPtr>(value) != nullptr;
                 stroke_ = ReadBrush(property);

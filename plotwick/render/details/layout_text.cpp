@@ -18,14 +18,16 @@ public:
 
 private:
     void ReadProperties() override {
-        ReadEach([this](const markup::Element::Property& property) { return ReadOwn(property); });
+        ReadEach([this](auto id, const markup::Element::Property& property) -> bool { return ReadOwn(id, property); });
     }
 
-    bool ReadOwn(const markup::Element::Property& property) {
+    // The id is a constant: each property's reader is its case alone.
+    template <markup::details::PropertyId id>
+    bool ReadOwn(std::integral_constant<markup::details::PropertyId, id>, const markup::Element::Property& property) {
         using markup::details::PropertyId;
         const markup::details::PropertyInfo& name = *property.info;
         const markup::Value& value = property.value;
-        switch (property.info->id) {
+        switch (id) {
             case PropertyId::Text: text_ = &std::get<std::string>(value); break;
             case PropertyId::Padding: padding_ = ReadThickness(name, std::get<markup::Thickness>(value)); break;
             case PropertyId::FontFamily: style_.Family = std::get<std::string>(value); break;
