@@ -61,17 +61,33 @@ TEST(LayoutRounding, RoundingHelpersMatchTheLibrarys) {
                                   -0.49999999999999994, 1e7, 1e7 + 0.5, 1e15 - 0.5, 1e15 - 0.25, -1e15 + 0.25,
                                   1e15 - 1, 1e15, -1e15, 1e15 + 0.25, -1e15 - 0.25, 4503599627370495.5,
                                   4503599627370496.0, 9007199254740993.0, 9.3e18, -9.3e18, -9223372036854775808.0,
-                                  1e300, -1e300, 5e-324, kInf, -kInf, std::nan("")};
+                                  1e300, -1e300, 5e-324, kInf, -kInf, std::nan(""), 2147483647.0, 2147483647.5,
+                                  2147483648.0, 2147483648.5, -2147483647.5, -2147483648.0, -2147483648.5,
+                                  -2147483649.0, 1e-6, -1e-6, 0.5 + 1e-6, 3 + 1e-7, 3 - 1e-7};
     std::mt19937_64 random(19);
-    std::uniform_real_distribution<double> near(-2000, 2000), far(-1e16, 1e16);
+    std::uniform_real_distribution<double> near(-2000, 2000), wide(-3e9, 3e9), far(-1e16, 1e16);
     for (int i = 0; i < 2000; ++i) {
         values.push_back(near(random));
         values.push_back(std::round(near(random)) + 0.5);  // ties
+        values.push_back(wide(random));
         values.push_back(far(random));
     }
+    // Up and down: what is within 1e-6 of a whole pixel is that pixel.
+    const auto expected_up = [&](double v) {
+        if (!(std::fabs(v) < details::kWholeBeyond)) return v;
+        const double whole = expected_round(v - 1e-6);
+        return whole < v - 1e-6 ? whole + 1 : whole;
+    };
+    const auto expected_down = [&](double v) {
+        if (!(std::fabs(v) < details::kWholeBeyond)) return v;
+        const double whole = expected_round(v + 1e-6);
+        return whole > v + 1e-6 ? whole - 1 : whole;
+    };
     for (const double v : values) {
         EXPECT_TRUE(same(details::RoundLayout(v), expected_round(v))) << v;
         EXPECT_TRUE(same(details::RoundLayout(v), details::RoundLayoutSlow(v))) << v;
+        EXPECT_TRUE(same(details::RoundLayoutUp(v), expected_up(v))) << v;
+        EXPECT_TRUE(same(details::RoundLayoutDown(v), expected_down(v))) << v;
         EXPECT_TRUE(same(details::FloorLayout(v), std::floor(v))) << v;
     }
 }

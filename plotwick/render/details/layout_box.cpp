@@ -74,9 +74,6 @@ BoxStore::~BoxStore() {
         if (kept.size() < kKeptBlocks) kept.push_back(std::move(block));
 }
 
-Box::Box(const markup::Element& element, const Box* parent, int32_t index)
-    : element_(element), parent_(parent), index_(index) {}
-
 std::string Box::Where() const {
     std::vector<const Box*> chain;
     for (const Box* box = this; box; box = box->parent_) chain.push_back(box);
@@ -179,8 +176,7 @@ Box::Limits Box::MinMax(const SetSizes& set) const {
 
 Size Box::Measure(Size available) {
     const Limits& mm = limits_;
-    const double margin_w = margin_width_, margin_h = margin_height_;
-    Size inner{std::max(available.Width - margin_w, 0.0), std::max(available.Height - margin_h, 0.0)};
+    Size inner{std::max(available.Width - margin_width_, 0.0), std::max(available.Height - margin_height_, 0.0)};
     inner.Width = std::max(mm.min_width, std::min(inner.Width, mm.max_width));
     inner.Height = std::max(mm.min_height, std::min(inner.Height, mm.max_height));
 
@@ -200,8 +196,23 @@ Size Box::Measure(Size available) {
         if (wanted > room) wanted = rounding ? RoundLayout(room) : room;
         return std::max(0.0, wanted);
     };
-    desired_ = {fit(content.Width + margin_w, available.Width), fit(content.Height + margin_h, available.Height)};
+    desired_ = {fit(content.Width + margin_width_, available.Width), fit(content.Height + margin_height_, available.Height)};
     return desired_;
+}
+
+inline void Box::StartNode() {
+    origin_ = parent_ ? Point{parent_->origin_.X + offset_.X, parent_->origin_.Y + offset_.Y} : offset_;
+    LayoutNode& node = *node_;
+    node.element = &element_;
+    node.type = TypeName();
+    node.name = Name();
+    node.bounds = {origin_.X, origin_.Y, render_size_.Width, render_size_.Height};
+    if (has_clip_) node.clip = Rect{origin_.X + clip_.X, origin_.Y + clip_.Y, clip_.Width, clip_.Height};
+    node.opacity = opacity_;
+    // The children's nodes, each filled by its child when arranged (without reading the children
+    // here: the boxes of a panel of 10,000 children are read once, as they are arranged).
+    node.children.clear();
+    node.children.resize(children_.size());
 }
 
 void Box::Arrange(const Rect& slot) {
@@ -256,20 +267,6 @@ void Box::Arrange(const Rect& slot) {
     FillVisual(*node_);
 }
 
-void Box::StartNode() {
-    origin_ = parent_ ? Point{parent_->origin_.X + offset_.X, parent_->origin_.Y + offset_.Y} : offset_;
-    LayoutNode& node = *node_;
-    node.element = &element_;
-    node.type = TypeName();
-    node.name = Name();
-    node.bounds = {origin_.X, origin_.Y, render_size_.Width, render_size_.Height};
-    if (has_clip_) node.clip = Rect{origin_.X + clip_.X, origin_.Y + clip_.Y, clip_.Width, clip_.Height};
-    node.opacity = opacity_;
-    // The children's nodes, each filled by its child when arranged (without reading the children
-    // here: the boxes of a panel of 10,000 children are read once, as they are arranged).
-    node.children.clear();
-    node.children.resize(children_.size());
-}
 
 double Box::MarginSum(double a, double b) const {
     return rounding ? RoundLayout(a + b) : a + b;

@@ -58,7 +58,8 @@ inline constexpr int32_t kMaxDepth = 256;
 
 class Box {
 public:
-    Box(const markup::Element& element, const Box* parent, int32_t index);
+    Box(const markup::Element& element, const Box* parent, int32_t index)
+        : element_(element), parent_(parent), index_(index) {}
     virtual ~Box() = default;
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;

@@ -22,45 +22,59 @@ inline double RoundLayoutSlow(double value) {
     return value >= 0 ? (value + kWhole) - kWhole : (value - kWhole) + kWhole;
 }
 
-// The nearest whole pixel, halves to even as the framework rounds. The processor's conversion to
-// an integer rounds the same way (to nearest, ties to even) in one instruction; a zero comes back
-// as +0 either way. What converts to a whole number of kWholeBeyond or more (or to the
-// conversion's "no value", for NaN, infinities and beyond 2^63) takes the slow way, which leaves
-// it as it is.
-inline double RoundLayout(double value) {
+// The processor's conversion to a 32-bit integer: to nearest, ties to even (the rounding the
+// floating-point unit does, as the slow way); false where there is no such integer (NaN,
+// infinities and lengths from 2^31 on, far beyond any layout's: they take the slow way).
+inline bool ConvertsWhole(double value, double& whole) {
 #if defined(__SSE2__) || defined(_M_X64)
-    constexpr int64_t kBound = 1'000'000'000'000'000;  // kWholeBeyond
-    const int64_t whole = _mm_cvtsd_si64(_mm_set_sd(value));
-    if (static_cast<uint64_t>(whole + (kBound - 1)) < static_cast<uint64_t>(2 * kBound - 1)) [[likely]]
-        return static_cast<double>(whole);
+    const int32_t converted = _mm_cvtsd_si32(_mm_set_sd(value));
+    if (converted != INT32_MIN) [[likely]] {
+        whole = converted;  // a zero comes back as +0, as the slow way gives it
+        return true;
+    }
+#else
+    (void)value;
+    (void)whole;
 #endif
-    return RoundLayoutSlow(value);
+    return false;
+}
+
+// The nearest whole pixel, halves to even as the framework rounds.
+inline double RoundLayout(double value) {
+    double whole;
+    return ConvertsWhole(value, whole) ? whole : RoundLayoutSlow(value);
 }
 
 // The whole pixels at or below a position that is not negative, as std::floor gives them (the
 // conversion that cuts towards zero is the floor of a positive number); zero, negatives, NaN and
-// lengths of 2^52 or more go to std::floor.
+// lengths of 2^31 or more go to std::floor.
 inline double FloorLayout(double value) {
 #if defined(__SSE2__) || defined(_M_X64)
-    if (value > 0 && value < 4503599627370496.0) [[likely]]
-        return static_cast<double>(_mm_cvttsd_si64(_mm_set_sd(value)));
+    if (value > 0 && value < 2147483648.0) [[likely]]
+        return _mm_cvttsd_si32(_mm_set_sd(value));
 #endif
     return std::floor(value);
 }
 
 // A desired length rounded up to a whole pixel; what is only arithmetic noise is not rounded up.
 inline double RoundLayoutUp(double value) {
+    double whole;
+    if (ConvertsWhole(value - 1e-6, whole)) [[likely]]  // a length below 2^31 + 1: below kWholeBeyond
+        return whole < value - 1e-6 ? whole + 1 : whole;
     if (!(std::fabs(value) < kWholeBeyond)) return value;
     const double lowered = value - 1e-6;
-    const double whole = RoundLayout(lowered);
+    whole = RoundLayoutSlow(lowered);
     return whole < lowered ? whole + 1 : whole;
 }
 
 // The whole pixels that fit in a length; what is only arithmetic noise does not cost a pixel.
 inline double RoundLayoutDown(double value) {
+    double whole;
+    if (ConvertsWhole(value + 1e-6, whole)) [[likely]]
+        return whole > value + 1e-6 ? whole - 1 : whole;
     if (!(std::fabs(value) < kWholeBeyond)) return value;
     const double raised = value + 1e-6;
-    const double whole = RoundLayout(raised);
+    whole = RoundLayoutSlow(raised);
     return whole > raised ? whole - 1 : whole;
 }
 

@@ -109,7 +109,13 @@ public:
             if (depth >= kMaxDepth)
                 box->Fail("the tree is deeper than " + std::to_string(kMaxDepth) + " elements (or holds itself)");
             if (child.use_count() > 1) places_.CheckSubtree(*child, depth + 1);
-            box->AddChild(Build(*child, box, child_index++, depth + 1));
+            // A child that can hold none (most of a big tree's) has its box made here.
+            if (CanHoldChildren(*child)) {
+                box->AddChild(Build(*child, box, child_index++, depth + 1));
+            } else {
+                places_.Add();
+                box->AddChild(MakeBox(boxes_, *child, box, child_index++, measurer_, rounding_));
+            }
         };
         // Only a type whose content is an element (a Border's Child) has a child among its properties.
         const markup::details::PropertyInfo* content = element.Type().content;
@@ -125,6 +131,13 @@ public:
     }
 
 private:
+    // Whether the element has a content property that is an element or any collection: else it
+    // has no children, and Build would make its box alone.
+    static bool CanHoldChildren(const markup::Element& element) {
+        const markup::details::PropertyInfo* content = element.Type().content;
+        return (content && content->kind == markup::details::ValueKind::Content) || !element.Collections().empty();
+    }
+
     BoxStore& boxes_;
     TextMeasurer& measurer_;
     bool rounding_;
