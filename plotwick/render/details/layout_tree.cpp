@@ -105,32 +105,39 @@ public:
         places_.Add();
         Box* box = MakeBox(boxes_, element, parent, index, measurer_, rounding_);
         int32_t child_index = 0;
-        auto add = [&](const markup::ElementPtr& child) {
-            if (depth >= kMaxDepth)
-                box->Fail("the tree is deeper than " + std::to_string(kMaxDepth) + " elements (or holds itself)");
-            if (child.use_count() > 1) places_.CheckSubtree(*child, depth + 1);
-            // A child that can hold none (most of a big tree's) has its box made here.
-            if (CanHoldChildren(*child)) {
-                box->AddChild(Build(*child, box, child_index++, depth + 1));
-            } else {
-                places_.Add();
-                box->AddChild(MakeBox(boxes_, *child, box, child_index++, measurer_, rounding_));
-            }
-        };
         // Only a type whose content is an element (a Border's Child) has a child among its properties.
         const markup::details::PropertyInfo* content = element.Type().content;
         if (content && content->kind == markup::details::ValueKind::Content)
             if (const markup::Value* value = element.Find(content->id))
-                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child) add(*child);
+                if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child)
+                    Add(*box, *child, child_index, depth);
         for (const auto& collection : element.Collections())
             if (collection->Kind() == markup::details::CollectionKind::Children) {
                 box->ReserveChildren(static_cast<std::size_t>(collection->Count()));
-                for (const markup::ElementPtr& child : *collection) add(child);
+                for (const markup::ElementPtr& child : *collection) Add(*box, child, child_index, depth);
             }
         return box;
     }
 
 private:
+    // Makes the boxes of a child of the box (at `depth`), the next at child_index.
+    void Add(Box& box, const markup::ElementPtr& child, int32_t& child_index, int32_t depth) {
+        if (depth >= kMaxDepth) [[unlikely]]
+            TooDeep(box);
+        if (child.use_count() > 1) places_.CheckSubtree(*child, depth + 1);
+        // A child that can hold none (most of a big tree's) has its box made here.
+        if (CanHoldChildren(*child)) {
+            box.AddChild(Build(*child, &box, child_index++, depth + 1));
+        } else {
+            places_.Add();
+            box.AddChild(MakeBox(boxes_, *child, &box, child_index++, measurer_, rounding_));
+        }
+    }
+
+    [[noreturn]] static void TooDeep(const Box& box) {
+        box.Fail("the tree is deeper than " + std::to_string(kMaxDepth) + " elements (or holds itself)");
+    }
+
     // Whether the element has a content property that is an element or any collection: else it
     // has no children, and Build would make its box alone.
     static bool CanHoldChildren(const markup::Element& element) {
