@@ -56,6 +56,15 @@ inline constexpr double kMaxLength = 1e7;
 // Deeper trees are refused, so that the recursive passes cannot exhaust the stack.
 inline constexpr int32_t kMaxDepth = 256;
 
+// A property's value as the alternative its kind is stored as: the kit converts every value to
+// its property's kind when it is set, so the reads take it without looking at the index again.
+template <class T>
+const T& Held(const markup::Value& value) noexcept {
+    const T* held = std::get_if<T>(&value);
+    if (!held) __builtin_unreachable();
+    return *held;
+}
+
 class Box {
 public:
     Box(const markup::Element& element, const Box* parent, int32_t index)
@@ -131,12 +140,12 @@ public:
     }
     // The paint of a brush property: none for no brush, or one with no alpha left.
     std::optional<Paint> ReadBrush(const markup::Element::Property& property) const {
-        const markup::Element* brush = std::get<markup::ElementPtr>(property.value).get();
+        const markup::Element* brush = Held<markup::ElementPtr>(property.value).get();
         if (!brush) return std::nullopt;
         // Most brushes set their Color alone: read in line, as the full reader would read it.
         const std::vector<markup::Element::Property>& set = brush->Properties();
         if (set.size() == 1 && set[0].info->id == markup::details::PropertyId::Color) [[likely]]
-            return ColorPaint(static_cast<uint32_t>(std::get<int32_t>(set[0].value)), 1);
+            return ColorPaint(static_cast<uint32_t>(Held<int32_t>(set[0].value)), 1);
         return ReadBrushOf(property, *brush);
     }
 
@@ -236,8 +245,8 @@ void Box::ReadEach(const ReadOwn& read_own) {
     for (const markup::Element::Property& property : element_.Properties()) {
         const markup::details::PropertyInfo& info = *property.info;
         const markup::Value& value = property.value;
-        const auto number = [&] { return std::get<double>(value); };
-        const auto integer = [&] { return std::get<int32_t>(value); };
+        const auto number = [&] { return Held<double>(value); };
+        const auto integer = [&] { return Held<int32_t>(value); };
         // Maxima may be infinite ("no maximum"); anything at or beyond kMaxLength is as good as none.
         const auto read_max = [&](double v) {
             if (std::isnan(v) || v < 0) [[unlikely]]
@@ -263,17 +272,17 @@ void Box::ReadEach(const ReadOwn& read_own) {
         // Every id is named here, so that a new property of the kit does not build until it has a
         // reader: every element's here, a type's own in its box's ReadOwn.
         switch (info.id) {
-            case PropertyId::Name: name_ = &std::get<std::string>(value); break;
+            case PropertyId::Name: name_ = &Held<std::string>(value); break;
             case PropertyId::Width: set.width = ReadLength(info, number()); break;
             case PropertyId::Height: set.height = ReadLength(info, number()); break;
             case PropertyId::MinWidth: set.min_width = ReadLength(info, number()); break;
             case PropertyId::MinHeight: set.min_height = ReadLength(info, number()); break;
             case PropertyId::MaxWidth: set.max_width = read_max(number()); break;
             case PropertyId::MaxHeight: set.max_height = read_max(number()); break;
-            case PropertyId::Margin: margin = ReadThickness(info, std::get<markup::Thickness>(value), true); break;
+            case PropertyId::Margin: margin = ReadThickness(info, Held<markup::Thickness>(value), true); break;
             case PropertyId::HorizontalAlignment: h_align_ = integer(); break;
             case PropertyId::VerticalAlignment: v_align_ = integer(); break;
-            case PropertyId::ClipToBounds: clip_to_bounds_ = std::get<bool>(value); break;
+            case PropertyId::ClipToBounds: clip_to_bounds_ = Held<bool>(value); break;
             case PropertyId::Opacity: {
                 const double opacity = number();
                 if (std::isnan(opacity)) [[unlikely]]

@@ -33,10 +33,10 @@ private:
     bool ReadOwn(std::integral_constant<markup::details::PropertyId, id>, const markup::Element::Property& property) {
         const markup::details::PropertyInfo& name = *property.info;
         const markup::Value& value = property.value;
-        auto number = [&] { return std::get<double>(value); };
+        auto number = [&] { return Held<double>(value); };
         switch (id) {
             case PropertyId::Stroke:
-                has_stroke_ = std::get<markup::ElementPtr>(value) != nullptr;
+                has_stroke_ = Held<markup::ElementPtr>(value) != nullptr;
                 stroke_ = ReadBrush(property);
                 break;
             // A negative thickness draws as its size, as the framework does.
@@ -49,8 +49,8 @@ private:
             // A negative radius rounds as its size.
             case PropertyId::RadiusX: radius_.X = std::fabs(ReadLength(name, number(), true)); break;
             case PropertyId::RadiusY: radius_.Y = std::fabs(ReadLength(name, number(), true)); break;
-            case PropertyId::Data: data_ = std::get<std::shared_ptr<const markup::PathGeometry>>(value).get(); break;
-            case PropertyId::Points: points_ = std::get<std::shared_ptr<const markup::PointList>>(value).get(); break;
+            case PropertyId::Data: data_ = Held<std::shared_ptr<const markup::PathGeometry>>(value).get(); break;
+            case PropertyId::Points: points_ = Held<std::shared_ptr<const markup::PointList>>(value).get(); break;
             default: return false;
         }
         return true;

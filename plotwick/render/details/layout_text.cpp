@@ -28,22 +28,22 @@ private:
         const markup::details::PropertyInfo& name = *property.info;
         const markup::Value& value = property.value;
         switch (id) {
-            case PropertyId::Text: text_ = &std::get<std::string>(value); break;
-            case PropertyId::Padding: padding_ = ReadThickness(name, std::get<markup::Thickness>(value)); break;
-            case PropertyId::FontFamily: style_.Family = std::get<std::string>(value); break;
+            case PropertyId::Text: text_ = &Held<std::string>(value); break;
+            case PropertyId::Padding: padding_ = ReadThickness(name, Held<markup::Thickness>(value)); break;
+            case PropertyId::FontFamily: style_.Family = Held<std::string>(value); break;
             case PropertyId::FontSize: {
-                const double size = std::get<double>(value);
+                const double size = Held<double>(value);
                 if (!(size > 0 && size <= kMaxFontSize))
                     Fail("FontSize must be more than 0 and at most 35791 px, not " + std::to_string(size));
                 style_.Size = size;
                 break;
             }
-            case PropertyId::FontWeight: style_.Weight = std::get<int32_t>(value); break;
-            case PropertyId::FontStyle: style_.Style = std::get<int32_t>(value); break;
-            case PropertyId::TextDecorations: style_.Decorations = std::get<int32_t>(value); break;
-            case PropertyId::TextAlignment: alignment_ = std::get<int32_t>(value); break;
-            case PropertyId::TextWrapping: wrapping_ = std::get<int32_t>(value); break;
-            case PropertyId::TextTrimming: trimming_ = std::get<int32_t>(value); break;
+            case PropertyId::FontWeight: style_.Weight = Held<int32_t>(value); break;
+            case PropertyId::FontStyle: style_.Style = Held<int32_t>(value); break;
+            case PropertyId::TextDecorations: style_.Decorations = Held<int32_t>(value); break;
+            case PropertyId::TextAlignment: alignment_ = Held<int32_t>(value); break;
+            case PropertyId::TextWrapping: wrapping_ = Held<int32_t>(value); break;
+            case PropertyId::TextTrimming: trimming_ = Held<int32_t>(value); break;
             case PropertyId::Background: background_ = ReadBrush(property); break;
             case PropertyId::Foreground: foreground_ = ReadBrush(property); break;
             default: return false;
