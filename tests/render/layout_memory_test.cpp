@@ -39,9 +39,9 @@ std::string PanelOf(int rectangles) {
 }
 
 // Polls for up to 20 seconds.
-bool NoArraysKeptSoon() {
+bool NoArraysKeptSoon(std::size_t (*kept)() = &KeptArrayBytes) {
     for (int i = 0; i < 200; ++i) {
-        if (KeptArrayBytes() == 0) return true;
+        if (kept() == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -134,6 +134,26 @@ TEST_F(LayoutMemory, WhatNoLayoutTakesAgainIsFreedSoon) {
     EXPECT_EQ(LayoutTree(*root, 100, -1).children.size(), 2000u);
     ASSERT_GT(KeptArrayBytes(), 0u);
     EXPECT_TRUE(NoArraysKeptSoon());
+}
+
+// The blocks a big layout's boxes were made in are kept for the next layout, which takes the
+// same ones again (nothing more is kept after it), and freed soon when no layout takes them.
+TEST_F(LayoutMemory, TheBlocksOfALayoutsBoxesAreTakenAgainByTheNext) {
+    const auto root = Parse(PanelOf(2000));
+    EXPECT_EQ(LayoutTree(*root, 100, -1).children.size(), 2000u);
+    const std::size_t kept = details::KeptBoxBlockBytes();
+    EXPECT_GE(kept, 2000u * 100);  // a box is more than 100 bytes
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LayoutTree(*root, 100, -1).children.back().bounds.Y, 1999);
+        EXPECT_EQ(details::KeptBoxBlockBytes(), kept);
+    }
+    EXPECT_GT(KeptArrayBytes(), 0u);
+    {
+        const render::LaidOutTree tree(*root);  // frees the arrays, keeps the blocks
+    }
+    EXPECT_EQ(KeptArrayBytes(), 0u);
+    EXPECT_EQ(details::KeptBoxBlockBytes(), kept);
+    EXPECT_TRUE(NoArraysKeptSoon(&details::KeptBoxBlockBytes));
 }
 
 }  // namespace

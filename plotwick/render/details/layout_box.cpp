@@ -49,29 +49,19 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<BoxStore::Block>>& BoxStore::KeptBlocks() {
-    thread_local std::vector<std::unique_ptr<Block>> kept;
-    return kept;
-}
-
 void BoxStore::StartBlock() {
-    std::vector<std::unique_ptr<Block>>& kept = KeptBlocks();
-    if (kept.empty()) {
-        blocks_.push_back(std::make_unique_for_overwrite<Block>());
-    } else {
-        blocks_.push_back(std::move(kept.back()));
-        kept.pop_back();
-    }
-    block_ = blocks_.back()->bytes;
+    const std::size_t bytes = std::min(kBlockBytes << std::min<std::size_t>(blocks_.size(), 16), kLargestBlock);
+    blocks_.reserve(blocks_.size() + 1);  // first, so that keeping the block cannot fail
+    block_ = static_cast<std::byte*>(TakeBoxBlock(bytes));
+    blocks_.push_back({block_, bytes});
+    size_ = bytes;
     used_ = 0;
 }
 
 BoxStore::~BoxStore() {
     for (Box* box : boxes_)
         if (box) box->~Box();
-    std::vector<std::unique_ptr<Block>>& kept = KeptBlocks();
-    for (std::unique_ptr<Block>& block : blocks_)
-        if (kept.size() < kKeptBlocks) kept.push_back(std::move(block));
+    for (const Block& block : blocks_) GiveBoxBlock(block.bytes, block.size);
 }
 
 std::string Box::Where() const {

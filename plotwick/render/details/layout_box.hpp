@@ -336,8 +336,9 @@ void Box::ReadEach(const ReadOwn& read_own) {
 }
 
 // Owns the boxes of one layout, destroyed together. Boxes are placed one after the other in
-// blocks that the thread keeps for its next layout (up to kKeptBlocks of them): a layout of
-// 20,000 elements then costs neither 20,000 allocations nor the page faults of fresh memory.
+// blocks, each twice the one before up to kLargestBlock, kept among the process's spare buffers
+// for the next layout: a layout of 20,000 elements then costs neither 20,000 allocations nor the
+// page faults of fresh memory, and no thread holds the blocks past the moment.
 class BoxStore {
 public:
     BoxStore() = default;
@@ -362,17 +363,14 @@ public:
     // The boxes made.
     std::size_t Count() const noexcept { return boxes_.size(); }
 
-    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-    static constexpr std::size_t kKeptBlocks = 64;
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;  // the first block, and the largest box
+    static constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
 
 private:
-    struct Block {
-        alignas(std::max_align_t) std::byte bytes[kBlockBytes];
-    };
     void* Allocate(std::size_t bytes) {
         constexpr std::size_t kAlign = alignof(std::max_align_t);
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
-        if (used_ + bytes > kBlockBytes) [[unlikely]]
+        if (used_ + bytes > size_) [[unlikely]]
             StartBlock();
         void* at = block_ + used_;
         used_ += bytes;
@@ -380,12 +378,15 @@ private:
     }
     // Moves on to a new block (a kept one if there is one).
     void StartBlock();
-    // The blocks of the thread's finished layouts, for its next one.
-    static std::vector<std::unique_ptr<Block>>& KeptBlocks();
 
-    std::vector<std::unique_ptr<Block>> blocks_;
-    std::byte* block_ = nullptr;      // the last one's bytes
-    std::size_t used_ = kBlockBytes;  // in the last block
+    struct Block {
+        std::byte* bytes;
+        std::size_t size;
+    };
+    std::vector<Block> blocks_;
+    std::byte* block_ = nullptr;  // the last one's bytes
+    std::size_t size_ = 0;        // its size
+    std::size_t used_ = 0;        // and how much of it is used
     std::vector<Box*> boxes_;
 };
 

@@ -25,6 +25,15 @@ void ReleaseKeptArrays() noexcept;
 // The bytes of layout arrays kept now.
 std::size_t KeptArrayBytes() noexcept;
 
+// The blocks a layout's boxes are made in, kept the same way as a kind of their own (a laid-out
+// tree going frees the arrays, not these: no layout holds them then). A block of `bytes`, a kept
+// one of that size if there is one (the store asks for a few sizes only, and takes each again).
+void* TakeBoxBlock(std::size_t bytes);
+// Keeps the block of `bytes` taken with TakeBoxBlock for the next layout.
+void GiveBoxBlock(void* block, std::size_t bytes) noexcept;
+// The bytes of box blocks kept now.
+std::size_t KeptBoxBlockBytes() noexcept;
+
 // The allocator of those arrays, for std::vector.
 template <class T>
 struct KeptAllocator {
