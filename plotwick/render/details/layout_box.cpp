@@ -1,7 +1,9 @@
 #include <plotwick/render/details/layout_box.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>  // std::to_chars
+#include <new>  // std::launder
 #include <variant>
 
 #include <plotwick/markup/markup_context.hpp>
@@ -52,16 +54,26 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
 void BoxStore::StartBlock() {
     const std::size_t bytes = std::min(kBlockBytes << std::min<std::size_t>(blocks_.size(), 16), kLargestBlock);
     blocks_.reserve(blocks_.size() + 1);  // first, so that keeping the block cannot fail
-    block_ = static_cast<std::byte*>(TakeBoxBlock(bytes));
-    blocks_.push_back({block_, bytes});
+    std::byte* block = static_cast<std::byte*>(TakeBoxBlock(bytes));
+    if (!blocks_.empty()) blocks_.back().used = used_;
+    blocks_.push_back({block, bytes, 0});
+    block_ = block;
     size_ = bytes;
     used_ = 0;
 }
 
 BoxStore::~BoxStore() {
-    for (Box* box : boxes_)
-        if (box) box->~Box();
-    for (const Block& block : blocks_) GiveBoxBlock(block.bytes, block.size);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const Block& block = blocks_[i];
+        const std::size_t used = i + 1 == blocks_.size() ? used_ : block.used;
+        for (std::size_t at = 0; at < used;) {
+            // Each box is at the start of its place: its type's only base is Box.
+            Box* box = std::launder(reinterpret_cast<Box*>(block.bytes + at));
+            at += box->store_bytes_;
+            box->~Box();
+        }
+        GiveBoxBlock(block.bytes, block.size);
+    }
 }
 
 std::string Box::Where() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>  // std::max_align_t, std::byte
 #include <cstdint>
@@ -64,6 +65,8 @@ const T& Held(const markup::Value& value) noexcept {
     if (!held) __builtin_unreachable();
     return *held;
 }
+
+class BoxStore;
 
 class Box {
 public:
@@ -191,6 +194,8 @@ private:
     // Fills the node of an arranged box but its record, and makes its children's nodes.
     void StartNode();
 
+    friend class BoxStore;
+
     // Small members side by side: a big tree has tens of thousands of boxes, walked five times.
     const markup::Element& element_;
     const Box* parent_;
@@ -198,6 +203,7 @@ private:
     int32_t h_align_ = markup::HorizontalAlignment_Stretch, v_align_ = markup::VerticalAlignment_Stretch;
     bool clip_to_bounds_ = false;
     bool has_clip_ = false;  // whether clip_ holds the clip
+    uint32_t store_bytes_ = 0;  // what the box takes in its BoxStore's block, up to the next box
 
     // Worked out once the properties are read, for both passes.
     Limits limits_{0, kInfinity, 0, kInfinity};
@@ -349,27 +355,31 @@ public:
     template <class T, class... Args>
     T* Make(Args&&... args) {
         static_assert(alignof(T) <= alignof(std::max_align_t) && sizeof(T) <= kBlockBytes);
-        boxes_.push_back(nullptr);  // first, so that keeping the box cannot fail once it is made
+        constexpr std::size_t kAlign = alignof(std::max_align_t);
+        constexpr std::size_t bytes = (sizeof(T) + kAlign - 1) / kAlign * kAlign;
+        void* at = Allocate(bytes);
+        T* box;
         try {
-            T* box = new (Allocate(sizeof(T))) T(std::forward<Args>(args)...);
-            boxes_.back() = box;
-            return box;
+            box = new (at) T(std::forward<Args>(args)...);
         } catch (...) {
-            boxes_.pop_back();
+            used_ -= bytes;  // the block holds only boxes made, one after the other
             throw;
         }
+        Box* base = box;
+        assert(static_cast<void*>(base) == at);  // the store walks its boxes at their places
+        base->store_bytes_ = static_cast<uint32_t>(bytes);
+        ++count_;
+        return box;
     }
 
     // The boxes made.
-    std::size_t Count() const noexcept { return boxes_.size(); }
+    std::size_t Count() const noexcept { return count_; }
 
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;  // the first block, and the largest box
     static constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
 
 private:
     void* Allocate(std::size_t bytes) {
-        constexpr std::size_t kAlign = alignof(std::max_align_t);
-        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (used_ + bytes > size_) [[unlikely]]
             StartBlock();
         void* at = block_ + used_;
@@ -379,15 +389,18 @@ private:
     // Moves on to a new block (a kept one if there is one).
     void StartBlock();
 
+    // A block holds its boxes one after the other, each store_bytes_ on from the one before, and
+    // is destroyed by walking them: no list of the boxes is kept.
     struct Block {
         std::byte* bytes;
         std::size_t size;
+        std::size_t used;  // of a block before the last
     };
     std::vector<Block> blocks_;
     std::byte* block_ = nullptr;  // the last one's bytes
     std::size_t size_ = 0;        // its size
     std::size_t used_ = 0;        // and how much of it is used
-    std::vector<Box*> boxes_;
+    std::size_t count_ = 0;
 };
 
 // Makes the box of an element (not its children) and reads its properties; RenderError for a
