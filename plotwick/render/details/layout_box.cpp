@@ -145,17 +145,6 @@ void Box::FailBrush(const markup::Element::Property& property, const markup::Ele
 
 void Box::FillVisual(LayoutNode&) {}
 
-void Box::KeepSizes(const SetSizes& set, const markup::Thickness& margin) {
-    // Most elements set no size: their limits are the defaults, and need no working out.
-    const bool sizes_set = !(std::isnan(set.width) && std::isnan(set.height) && set.min_width == 0 &&
-                             set.min_height == 0 && set.max_width == kInfinity && set.max_height == kInfinity);
-    if (sizes_set) limits_ = MinMax(set);
-    margin_width_ = MarginSum(margin.Left, margin.Right);
-    margin_height_ = MarginSum(margin.Top, margin.Bottom);
-    margin_left_ = margin.Left;
-    margin_top_ = margin.Top;
-}
-
 Box::Limits Box::MinMax(const SetSizes& set) const {
     // A set size narrows the range to itself, within the limits; Min wins over Max.
     Limits limits{};
@@ -267,11 +256,6 @@ void Box::Arrange(const Rect& slot) {
     StartNode();
     ArrangeOverride(arrange);
     FillVisual(*node_);
-}
-
-
-double Box::MarginSum(double a, double b) const {
-    return rounding ? RoundLayout(a + b) : a + b;
 }
 
 }  // namespace plotwick::render::details

@@ -189,8 +189,16 @@ private:
     };
     Limits MinMax(const SetSizes& set) const;  // rounded when `rounding` is on
     // What the passes keep of the sizes and margin read.
-    void KeepSizes(const SetSizes& set, const markup::Thickness& margin);
-    double MarginSum(double a, double b) const;  // two sides of a margin together, rounded when `rounding` is on
+    // `sized`: some size was set (else the limits are the defaults already).
+    void KeepSizes(const SetSizes& set, bool sized, const markup::Thickness& margin) {
+        if (sized) limits_ = MinMax(set);
+        margin_width_ = MarginSum(margin.Left, margin.Right);
+        margin_height_ = MarginSum(margin.Top, margin.Bottom);
+        margin_left_ = margin.Left;
+        margin_top_ = margin.Top;
+    }
+    // Two sides of a margin together, rounded when `rounding` is on.
+    double MarginSum(double a, double b) const { return rounding ? RoundLayout(a + b) : a + b; }
     // Fills the node of an arranged box but its record, and makes its children's nodes.
     void StartNode();
 
@@ -247,6 +255,7 @@ void Box::ReadEach(const ReadOwn& read_own) {
     constexpr bool kById = std::is_invocable_v<const ReadOwn&, std::integral_constant<PropertyId, PropertyId::Text>,
                                                const markup::Element::Property&>;
     SetSizes set;
+    bool sized = false;
     markup::Thickness margin;
     for (const markup::Element::Property& property : element_.Properties()) {
         const markup::details::PropertyInfo& info = *property.info;
@@ -279,12 +288,12 @@ void Box::ReadEach(const ReadOwn& read_own) {
         // reader: every element's here, a type's own in its box's ReadOwn.
         switch (info.id) {
             case PropertyId::Name: name_ = &Held<std::string>(value); break;
-            case PropertyId::Width: set.width = ReadLength(info, number()); break;
-            case PropertyId::Height: set.height = ReadLength(info, number()); break;
-            case PropertyId::MinWidth: set.min_width = ReadLength(info, number()); break;
-            case PropertyId::MinHeight: set.min_height = ReadLength(info, number()); break;
-            case PropertyId::MaxWidth: set.max_width = read_max(number()); break;
-            case PropertyId::MaxHeight: set.max_height = read_max(number()); break;
+            case PropertyId::Width: set.width = ReadLength(info, number()), sized = true; break;
+            case PropertyId::Height: set.height = ReadLength(info, number()), sized = true; break;
+            case PropertyId::MinWidth: set.min_width = ReadLength(info, number()), sized = true; break;
+            case PropertyId::MinHeight: set.min_height = ReadLength(info, number()), sized = true; break;
+            case PropertyId::MaxWidth: set.max_width = read_max(number()), sized = true; break;
+            case PropertyId::MaxHeight: set.max_height = read_max(number()), sized = true; break;
             case PropertyId::Margin: margin = ReadThickness(info, Held<markup::Thickness>(value), true); break;
             case PropertyId::HorizontalAlignment: h_align_ = integer(); break;
             case PropertyId::VerticalAlignment: v_align_ = integer(); break;
@@ -338,7 +347,7 @@ void Box::ReadEach(const ReadOwn& read_own) {
             case PropertyId::Color: own(std::integral_constant<PropertyId, PropertyId::Color>{}); break;
         }
     }
-    KeepSizes(set, margin);
+    KeepSizes(set, sized, margin);
 }
 
 // Owns the boxes of one layout, destroyed together. Boxes are placed one after the other in
