@@ -344,7 +344,8 @@ private:
                                        self->Rendered(std::move(answer));
                                    });
                                },
-                               abandoned_};
+                               abandoned_,
+                               {}};
         if (server_.draining || !server_.pool->Submit(std::move(job))) {
             Reply reply = JsonError(http::status::service_unavailable,
                                     server_.draining ? "the server is stopping" : "the render queue is full: try again");

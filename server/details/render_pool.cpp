@@ -85,7 +85,7 @@ struct RenderPool::Slot {
     Clock::time_point timer_at;
 
     // With write_mutex: what waits to be written to the worker, and its socket's descriptor.
-    std::mutex write_mutex;
+    AdaptiveMutex write_mutex;
     int fd = -1;
     std::string out;
     std::size_t written = 0;
@@ -119,6 +119,9 @@ RenderPool::RenderPool(PoolOptions options, std::vector<net::io_context*> loops)
 RenderPool::~RenderPool() { Stop(); }
 
 bool RenderPool::Submit(RenderJob&& job) {
+    job.frame.clear();
+    AppendRequest(job.frame, job.document, job.parameters);
+    std::string().swap(job.document);
     {
         std::lock_guard lock(mutex_);
         if (closing_ || queue_.size() >= options_.queue_length) return false;
@@ -260,7 +263,7 @@ void RenderPool::Take(Slot& slot, std::vector<RenderJob>& taken) {
     const bool ahead = !slot.sent.empty();
     if (ahead && (slot.slow || Clock::now() - slot.front_started >= kHandBackAfter)) return;
     while (!queue_.empty()) {
-        if (ahead && queue_.front().document.size() > kSentAheadBytes) return;
+        if (ahead && queue_.front().frame.size() > kSentAheadBytes) return;
         RenderJob job = std::move(queue_.front());
         queue_.pop_front();
         if (job.abandoned && *job.abandoned) {
@@ -273,38 +276,47 @@ void RenderPool::Take(Slot& slot, std::vector<RenderJob>& taken) {
 }
 
 void RenderPool::Pump() {
-    std::vector<RenderJob> failed;
-    std::vector<Slot*> written, idle;
+    GivenOut given;
     {
         std::lock_guard lock(mutex_);
-        // Idle workers first, then one more for each busy one in turn, so that the jobs spread.
-        for (std::size_t depth = 0; depth <= kSentAhead && !queue_.empty() && !closing_; ++depth) {
-            for (auto& owned : slots_) {
-                if (queue_.empty()) break;
-                Slot& slot = *owned;
-                if (slot.state != Slot::State::Ready || slot.sent.size() != depth) continue;
-                std::vector<RenderJob> taken;
-                Take(slot, taken);
-                if (taken.empty()) continue;
-                if (depth == 0) {
-                    slot.front_started = Clock::now();
-                    if (!slot.timer_armed || slot.timer_at > slot.front_started + kHandBackAfter) idle.push_back(&slot);
-                }
-                {
-                    // Written in the order taken: the frames and the list agree.
-                    std::lock_guard write_lock(slot.write_mutex);
-                    for (RenderJob& job : taken) AppendRequest(slot.out, job.document, job.parameters);
-                }
-                for (RenderJob& job : taken) slot.sent.push_back(Slot::Sent{std::move(job)});
-                in_flight_ += taken.size();
-                if (std::find(written.begin(), written.end(), &slot) == written.end()) written.push_back(&slot);
-            }
-        }
-        FailIfNoWorkers(failed);
+        GiveOut(given);
     }
-    for (RenderJob& job : failed) job.done(ErrorAnswer(503, "no render worker could be started"));
-    for (Slot* slot : written) Flush(*slot);
-    for (Slot* slot : idle) net::dispatch(slot->loop, [this, slot] { Arm(*slot); });
+    Finish(given);
+}
+
+void RenderPool::GiveOut(GivenOut& given) {
+    // Idle workers first, then one more for each busy one in turn, so that the jobs spread.
+    for (std::size_t depth = 0; depth <= kSentAhead && !queue_.empty() && !closing_; ++depth) {
+        for (auto& owned : slots_) {
+            if (queue_.empty()) break;
+            Slot& slot = *owned;
+            if (slot.state != Slot::State::Ready || slot.sent.size() != depth) continue;
+            std::vector<RenderJob> taken;
+            Take(slot, taken);
+            if (taken.empty()) continue;
+            if (depth == 0) {
+                slot.front_started = Clock::now();
+                if (!slot.timer_armed || slot.timer_at > slot.front_started + kHandBackAfter)
+                    given.idle.push_back(&slot);
+            }
+            {
+                // Written in the order taken: the frames and the list agree.
+                std::lock_guard write_lock(slot.write_mutex);
+                for (RenderJob& job : taken) slot.out += job.frame;
+            }
+            for (RenderJob& job : taken) slot.sent.push_back(Slot::Sent{std::move(job)});
+            in_flight_ += taken.size();
+            if (std::find(given.written.begin(), given.written.end(), &slot) == given.written.end())
+                given.written.push_back(&slot);
+        }
+    }
+    FailIfNoWorkers(given.failed);
+}
+
+void RenderPool::Finish(GivenOut& given) {
+    for (RenderJob& job : given.failed) job.done(ErrorAnswer(503, "no render worker could be started"));
+    for (Slot* slot : given.written) Flush(*slot);
+    for (Slot* slot : given.idle) net::dispatch(slot->loop, [this, slot] { Arm(*slot); });
 }
 
 void RenderPool::FailIfNoWorkers(std::vector<RenderJob>& failed) {
@@ -401,6 +413,7 @@ void RenderPool::OnAnswer(Slot& slot, std::vector<std::string>& fields) {
         retire = fields[3] == "1";
     }
     std::optional<Slot::Sent> front;
+    GivenOut given;
     {
         std::lock_guard lock(mutex_);
         if (slot.sent.empty()) {
@@ -412,13 +425,16 @@ void RenderPool::OnAnswer(Slot& slot, std::vector<std::string>& fields) {
         // The worker goes on with the next job as soon as it has written this answer.
         slot.front_started = Clock::now();
         slot.slow = false;
+        // Its place goes to the next queued job under the same lock (Fail gives out the jobs of a
+        // retiring worker itself).
+        if (!retire) GiveOut(given);
     }
     if (retire) Fail(slot, 0, {});
+    Finish(given);
     if (front && !front->handed_back) {
         --in_flight_;
         front->job.done(std::move(answer));
     }
-    if (!retire) Pump();
 }
 
 void RenderPool::Arm(Slot& slot) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <server/details/adaptive_mutex.hpp>
 #include <server/details/wire.hpp>
 #include <server/render_job.hpp>
 
@@ -44,6 +45,9 @@ struct RenderJob {
     std::function<void(RenderAnswer)> done;
     // Set when the client has gone away: the job is dropped instead of rendered.
     std::shared_ptr<std::atomic<bool>> abandoned;
+    // The request as its worker reads it: made by Submit from the document and parameters, which
+    // it then frees, so that the pool's lock is not held while a document is copied.
+    std::string frame;
 };
 
 class RenderPool {
@@ -76,8 +80,18 @@ public:
     struct OwnLoop;
 
 private:
+    // What giving out jobs leaves to do once the mutex is released.
+    struct GivenOut {
+        std::vector<RenderJob> failed;  // no worker is left to draw them
+        std::vector<Slot*> written;     // have frames waiting to be sent
+        std::vector<Slot*> idle;        // began a job: their timers are to be armed
+    };
     // Gives queued jobs to the workers that can take them and writes them out.
     void Pump();
+    // Pump's two halves: with the mutex held, the jobs to the workers' out-buffers; then, without
+    // it, the writes, the timers and the answers for jobs no worker can take.
+    void GiveOut(GivenOut& given);
+    void Finish(GivenOut& given);
     // The next queued job for a slot, into taken: any when its worker is idle, a small one to
     // follow while it renders (not behind a slow render). With the mutex held.
     void Take(Slot& slot, std::vector<RenderJob>& taken);
@@ -108,7 +122,7 @@ private:
     PoolOptions options_;
     std::unique_ptr<OwnLoop> own_;  // before the slots, whose sockets and timers are its
     std::vector<std::unique_ptr<Slot>> slots_;
-    mutable std::mutex mutex_;
+    mutable AdaptiveMutex mutex_;
     std::deque<RenderJob> queue_;
     std::atomic<bool> closing_{false};
     bool stopped_ = false;
