@@ -1,5 +1,7 @@
 // Shapes: Line, Polyline and Path ask for their outline's far corner; Rectangle and Ellipse fill their box.
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,40 @@ TEST(LayoutShapes, OutlinesAskForTheirFarCornerPenIncluded) {
         const Rect& bounds = node.children[0].bounds;
         EXPECT_NEAR(bounds.Width, c.desired.Width, 1e-6);
         EXPECT_NEAR(bounds.Height, c.desired.Height, 1e-6);
+    }
+}
+
+// A brush's paint: the brush that sets only its Color (read in line) gives what the brush that
+// also sets an Opacity of 1 gives (read property by property), for every alpha; a colour with no
+// alpha is no paint, and an opacity scales the alpha.
+TEST(LayoutShapes, ABrushPaintsTheSameWhateverItSets) {
+    using details::Paint;
+    const auto fill_of = [](uint32_t argb, const double* opacity) {
+        const auto canvas = markup::GetMarkupContext().Create("Canvas");
+        auto brush = markup::GetMarkupContext().Create("SolidColorBrush");
+        brush->Set("Color", static_cast<int32_t>(argb));
+        if (opacity) brush->Set("Opacity", *opacity);
+        auto rectangle = markup::GetMarkupContext().Create("Rectangle");
+        rectangle->Set("Fill", brush);
+        canvas->Children().Add(rectangle);
+        const details::LayoutNode root = LayoutTree(*canvas, 10, 10);
+        const auto* shape = std::get_if<details::ShapeVisual>(&At(root, {0}).visual);
+        return shape ? shape->fill : std::nullopt;
+    };
+    const double one = 1, half = 0.5;
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        SCOPED_TRACE(alpha);
+        const uint32_t argb = alpha << 24 | 0x123456u;
+        const std::optional<Paint> alone = fill_of(argb, nullptr);
+        EXPECT_EQ(alone, fill_of(argb, &one));
+        if (alpha == 0) {
+            EXPECT_FALSE(alone);
+            EXPECT_FALSE(fill_of(argb, &half));
+            continue;
+        }
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(*alone, (Paint{0x56, 0x34, 0x12, alpha / 255.0}));
+        EXPECT_EQ(fill_of(argb, &half), (Paint{0x56, 0x34, 0x12, alpha / 255.0 * 0.5}));
     }
 }
 

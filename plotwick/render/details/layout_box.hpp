@@ -147,8 +147,12 @@ public:
         if (!brush) return std::nullopt;
         // Most brushes set their Color alone: read in line, as the full reader would read it.
         const std::vector<markup::Element::Property>& set = brush->Properties();
-        if (set.size() == 1 && set[0].info->id == markup::details::PropertyId::Color) [[likely]]
-            return ColorPaint(static_cast<uint32_t>(Held<int32_t>(set[0].value)), 1);
+        if (set.size() == 1 && set[0].info->id == markup::details::PropertyId::Color) [[likely]] {
+            const auto argb = static_cast<uint32_t>(Held<int32_t>(set[0].value));
+            if (argb < (1u << 24)) return std::nullopt;
+            return Paint{static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb >> 16),
+                         kAlphaOf[argb >> 24]};
+        }
         return ReadBrushOf(property, *brush);
     }
 
@@ -166,6 +170,12 @@ protected:
     bool clips_to_slot_ = true;
 
 private:
+    // Each alpha byte as a fraction, the division done once: a / 255, the same double.
+    static constexpr auto kAlphaOf = [] {
+        std::array<double, 256> alpha{};
+        for (std::size_t a = 0; a < alpha.size(); ++a) alpha[a] = static_cast<double>(a) / 255;
+        return alpha;
+    }();
     // The paint of an ARGB colour at an opacity (not NaN): none when nothing of it shows.
     static std::optional<Paint> ColorPaint(uint32_t argb, double opacity) {
         if (!(opacity > 0) || argb < (1u << 24)) return std::nullopt;
