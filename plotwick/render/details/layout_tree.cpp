@@ -14,6 +14,16 @@
 #include <plotwick/render/render.hpp>
 
 namespace plotwick::render::details {
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void FailNotVisual(const markup::Element& element, const Box* parent) {
+    const std::string type(element.TypeName());
+    std::string where = parent ? parent->Where() + "/" : std::string();
+    throw RenderError(where + type + ": a " + type + " is not a visual element");
+}
+
+}  // namespace
+
 Box* MakeBox(BoxStore& boxes, const markup::Element& element, const Box* parent, int32_t index,
              TextMeasurer& measurer, bool rounding) {
     using markup::details::TypeId;
@@ -34,11 +44,8 @@ Box* MakeBox(BoxStore& boxes, const markup::Element& element, const Box* parent,
         case TypeId::RowDefinition:
         case TypeId::SolidColorBrush: break;
     }
-    if (!box) {
-        const std::string type(element.TypeName());
-        std::string where = parent ? parent->Where() + "/" : std::string();
-        throw RenderError(where + type + ": a " + type + " is not a visual element");
-    }
+    if (!box) [[unlikely]]
+        FailNotVisual(element, parent);
     box->rounding = rounding;
     box->ReadProperties();
     return box;
@@ -84,7 +91,7 @@ private:
                 for (const markup::ElementPtr& child : *collection) CountSubtree(*child, depth + 1);
     }
 
-    [[noreturn]] void TooMany() const {
+    [[noreturn, gnu::cold, gnu::noinline]] void TooMany() const {
         throw RenderError(std::string(root_.TypeName()) + ": the tree has more than " +
                           std::to_string(markup::kMaxWalkedElements) +
                           " elements (an element held in several places counts in each)");
@@ -134,7 +141,7 @@ private:
         }
     }
 
-    [[noreturn]] static void TooDeep(const Box& box) {
+    [[noreturn, gnu::cold, gnu::noinline]] static void TooDeep(const Box& box) {
         box.Fail("the tree is deeper than " + std::to_string(kMaxDepth) + " elements (or holds itself)");
     }
 
