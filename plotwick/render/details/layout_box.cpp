@@ -42,11 +42,16 @@ bool LessThan(double a, double b) {
     return a < b && b - a >= (std::fabs(a) + std::fabs(b) + 10) * std::numeric_limits<double>::epsilon();
 }
 
-std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
-    if (!a) return b;
-    const double x0 = std::max(a->X, b.X), y0 = std::max(a->Y, b.Y);
-    const double x1 = std::min(a->X + a->Width, b.X + b.Width), y1 = std::min(a->Y + a->Height, b.Y + b.Height);
-    return Rect{x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+// Cuts the clip (none unless `has`) to b: b where there was none.
+void ClipTo(bool& has, Rect& a, const Rect& b) {
+    if (!has) {
+        has = true;
+        a = b;
+        return;
+    }
+    const double x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
+    const double x1 = std::min(a.X + a.Width, b.X + b.Width), y1 = std::min(a.Y + a.Height, b.Y + b.Height);
+    a = Rect{x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
 }
 
 }  // namespace
@@ -201,9 +206,12 @@ inline void Box::StartNode() {
     if (has_clip_) node.clip = Rect{origin_.X + clip_.X, origin_.Y + clip_.Y, clip_.Width, clip_.Height};
     node.opacity = opacity_;
     // The children's nodes, each filled by its child when arranged (without reading the children
-    // here: the boxes of a panel of 10,000 children are read once, as they are arranged).
-    node.children.clear();
-    node.children.resize(children_.size());
+    // here: the boxes of a panel of 10,000 children are read once, as they are arranged). A node
+    // is filled once, made empty: a box without children leaves it so.
+    if (!children_.empty()) {
+        node.children.clear();
+        node.children.resize(children_.size());
+    }
 }
 
 void Box::Arrange(const Rect& slot) {
@@ -233,18 +241,17 @@ void Box::Arrange(const Rect& slot) {
     offset_ = {edge.X + align.X, edge.Y + align.Y};
     if (rounding) offset_ = {RoundLayout(offset_.X), RoundLayout(offset_.Y)};
 
-    std::optional<Rect> clip;
-    if (clip_to_bounds_) clip = Rect{0, 0, ink.Width, ink.Height};
+    // The clip, made in place.
+    has_clip_ = false;
+    if (clip_to_bounds_) ClipTo(has_clip_, clip_, Rect{0, 0, ink.Width, ink.Height});
     if (clips_to_slot_) {
         // Past its maximum the element is cut there; past its slot, at the slot's edges.
-        if (beyond_max) clip = Intersect(clip, Rect{0, 0, ink.Width, ink.Height});
+        if (beyond_max) ClipTo(has_clip_, clip_, Rect{0, 0, ink.Width, ink.Height});
         if (LessThan(client.Width, ink.Width) || LessThan(client.Height, ink.Height)) {
             const Point at = rounding ? Point{RoundLayout(edge.X), RoundLayout(edge.Y)} : edge;
-            clip = Intersect(clip, Rect{at.X - offset_.X, at.Y - offset_.Y, client.Width, client.Height});
+            ClipTo(has_clip_, clip_, Rect{at.X - offset_.X, at.Y - offset_.Y, client.Width, client.Height});
         }
     }
-    has_clip_ = clip.has_value();
-    if (clip) clip_ = *clip;
 
     // A child's node is the one at its place among its parent's.
     if (parent_) node_ = parent_->node_ ? &parent_->node_->children[static_cast<std::size_t>(index_)] : nullptr;

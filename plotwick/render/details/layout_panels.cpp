@@ -251,26 +251,28 @@ private:
         // Cells are equal shares of the final size. Rounded, cell k spans the whole pixels from
         // floor(k * share) to floor((k + 1) * share): whole cells that tile the grid exactly, the
         // spare pixels going to the later cells (902 px in three: 300, 301, 301).
-        const auto edge = [&](int64_t k, double length, double count) {
+        const bool whole = rounding;  // read once: arranging a child does not change it
+        const auto edge = [whole](int64_t k, double length, double count) {
             const double at = static_cast<double>(k) * length / count;
-            return rounding ? FloorLayout(at) : at;
+            return whole ? FloorLayout(at) : at;
         };
         // A row ends after Columns cells, counted. (Ending it when the next cell would start
         // within a pixel of the right edge, a tolerance for rounding, would push the last cells of
         // a row narrower than a pixel each, as 10,000 bars in 1,000 px are, onto an extra row.)
         const auto columns = static_cast<int64_t>(columns_used_);
+        const double column_count = columns_used_, row_count = rows_used_;
         int64_t in_row = first_used_, row = 0;
-        double x = edge(in_row, final_size.Width, columns_used_);
-        double y = 0, bottom = edge(1, final_size.Height, rows_used_);
+        double x = edge(in_row, final_size.Width, column_count);
+        double y = 0, bottom = edge(1, final_size.Height, row_count);
         for (const auto& child : children_) {
-            const double right = edge(in_row + 1, final_size.Width, columns_used_);
+            const double right = edge(in_row + 1, final_size.Width, column_count);
             child->Arrange({x, y, right - x, bottom - y});
             x = right;
             if (++in_row >= columns) {
                 in_row = 0;
                 x = 0;
                 y = bottom;
-                bottom = edge(++row + 1, final_size.Height, rows_used_);
+                bottom = edge(++row + 1, final_size.Height, row_count);
             }
         }
     }
