@@ -585,11 +585,38 @@ void Server::Impl::Accept() {
     });
 }
 
+namespace {
+
+// Runs a loop until it is stopped. After each handler it goes on looking for work for a moment
+// before it sleeps, yielding its processor meanwhile to any thread that waits for one: under load
+// the next request or answer comes within microseconds, and a loop that slept would cost whoever
+// wakes it (a worker writing an answer, a client sending) an interrupt, and the request the time
+// the loop takes to wake.
+void RunLoop(net::io_context& loop) {
+    constexpr auto kLookBeforeSleeping = std::chrono::microseconds(50);
+    auto until = Clock::now() + kLookBeforeSleeping;
+    for (;;) {
+        if (loop.poll() > 0) {
+            until = Clock::now() + kLookBeforeSleeping;
+            continue;
+        }
+        if (loop.stopped()) return;
+        if (Clock::now() < until) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (loop.run_one() == 0) return;  // stopped, or out of work
+        until = Clock::now() + kLookBeforeSleeping;
+    }
+}
+
+}  // namespace
+
 void Server::Impl::Run() {
     net::post(ioc, [self = shared_from_this()] { self->Accept(); });
     std::vector<std::thread> threads;
-    for (auto& context : more_contexts) threads.emplace_back([&context = *context] { context.run(); });
-    ioc.run();
+    for (auto& context : more_contexts) threads.emplace_back([&context = *context] { RunLoop(context); });
+    RunLoop(ioc);
     for (std::thread& thread : threads) thread.join();
 }
 

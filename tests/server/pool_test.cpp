@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,30 @@ TEST(RenderPool, ShutdownReturnsAtOnceWhenTheLastConnectionEndsAsItBegins) {
         EXPECT_LT(took, 5s);
         if (took >= 5s) break;
     }
+}
+
+// CPU time of this process (the server's threads; its workers are processes of their own).
+std::chrono::microseconds ProcessTime() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto micro = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return micro(usage.ru_utime) + micro(usage.ru_stime);
+}
+
+TEST(RenderPool, AServerWithNothingToDoSleeps) {
+    // The connection loops look for more work for a moment after each request before they sleep:
+    // once the requests stop, and while a connection stays open and idle, they must sleep.
+    ServeOptions options = TestOptions();
+    options.idle_timeout = 10s;
+    RunningServer server(options);
+    Client kept(server.Port());
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(kept.Post("/render?format=svg", std::string(kPie)).status, 200);
+    std::this_thread::sleep_for(100ms);
+    const auto before = ProcessTime();
+    std::this_thread::sleep_for(1s);
+    // A loop that never slept would take its whole second; a sleeping one takes almost nothing.
+    EXPECT_LT(ProcessTime() - before, 250ms);
+    EXPECT_EQ(kept.Get("/health").status, 200);
 }
 
 // A pie of `slices` equal slices: its render takes time in proportion.
