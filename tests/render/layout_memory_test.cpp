@@ -156,5 +156,14 @@ TEST_F(LayoutMemory, TheBlocksOfALayoutsBoxesAreTakenAgainByTheNext) {
     EXPECT_TRUE(NoArraysKeptSoon(&details::KeptBoxBlockBytes));
 }
 
+// A small layout's boxes fit in the block its thread keeps: it leaves nothing among the process's
+// spare buffers (and takes no lock there), however often it is laid out.
+TEST_F(LayoutMemory, ASmallLayoutKeepsNothingAmongTheSpareBuffers) {
+    const auto root = Parse(PanelOf(20));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(LayoutTree(*root, 100, -1).children.back().bounds.Y, 19);
+    EXPECT_EQ(details::KeptBoxBlockBytes(), 0u);
+    EXPECT_EQ(plotwick::details::SpareBytes(), 0u);
+}
+
 }  // namespace
 }  // namespace plotwick::render::test

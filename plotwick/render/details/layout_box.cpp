@@ -4,6 +4,7 @@
 #include <cassert>
 #include <charconv>  // std::to_chars
 #include <new>  // std::launder
+#include <utility>  // std::exchange
 #include <variant>
 
 #include <plotwick/markup/markup_context.hpp>
@@ -56,10 +57,28 @@ void ClipTo(bool& has, Rect& a, const Rect& b) {
 
 }  // namespace
 
+namespace {
+
+// The thread's first block, kept for its next layout: a small layout (most are) takes nothing
+// from the process's spare buffers, whose lock and timer are for big ones.
+struct FirstBlock {
+    void* bytes = nullptr;
+    ~FirstBlock() { ::operator delete(bytes); }
+};
+thread_local FirstBlock first_block;
+
+}  // namespace
+
 void BoxStore::StartBlock() {
     const std::size_t bytes = std::min(kBlockBytes << std::min<std::size_t>(blocks_.size(), 16), kLargestBlock);
     blocks_.reserve(blocks_.size() + 1);  // first, so that keeping the block cannot fail
-    std::byte* block = static_cast<std::byte*>(TakeBoxBlock(bytes));
+    void* taken = nullptr;
+    if (blocks_.empty()) {
+        taken = first_block.bytes ? std::exchange(first_block.bytes, nullptr) : ::operator new(bytes);
+    } else {
+        taken = TakeBoxBlock(bytes);
+    }
+    std::byte* block = static_cast<std::byte*>(taken);
     if (!blocks_.empty()) blocks_.back().used = used_;
     blocks_.push_back({block, bytes, 0});
     block_ = block;
@@ -77,7 +96,12 @@ BoxStore::~BoxStore() {
             at += box->store_bytes_;
             box->~Box();
         }
-        GiveBoxBlock(block.bytes, block.size);
+        if (i == 0 && !first_block.bytes)
+            first_block.bytes = block.bytes;
+        else if (i == 0)
+            ::operator delete(block.bytes);
+        else
+            GiveBoxBlock(block.bytes, block.size);
     }
 }
 

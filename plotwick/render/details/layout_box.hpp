@@ -361,9 +361,10 @@ void Box::ReadEach(const ReadOwn& read_own) {
 }
 
 // Owns the boxes of one layout, destroyed together. Boxes are placed one after the other in
-// blocks, each twice the one before up to kLargestBlock, kept among the process's spare buffers
-// for the next layout: a layout of 20,000 elements then costs neither 20,000 allocations nor the
-// page faults of fresh memory, and no thread holds the blocks past the moment.
+// blocks, each twice the one before up to kLargestBlock: the first (kBlockBytes) kept by the
+// thread for its next layout, the others among the process's spare buffers, so that a layout of
+// 20,000 elements costs neither 20,000 allocations nor the page faults of fresh memory, no thread
+// holds more than one block past the moment, and a small layout takes no lock.
 class BoxStore {
 public:
     BoxStore() = default;
