@@ -172,7 +172,6 @@ void Box::FailBrush(const markup::Element::Property& property, const markup::Ele
     Fail(std::string(property.info->name) + ": the renderer does not read a brush's " + std::string(unread.info->name));
 }
 
-void Box::FillVisual(LayoutNode&) {}
 
 Box::Limits Box::MinMax(const SetSizes& set) const {
     // A set size narrows the range to itself, within the limits; Min wins over Max.

@@ -109,7 +109,7 @@ public:
     std::string_view Name() const noexcept { return name_ ? std::string_view(*name_) : std::string_view(); }
     // Fills the node's visual record, once the element and its children are arranged and
     // node.bounds is set: what the element paints, in the root's layout pixels.
-    virtual void FillVisual(LayoutNode& node);
+    virtual void FillVisual(LayoutNode& node) = 0;
 
     // Whether lengths are rounded to whole layout pixels; set before the passes.
     bool rounding = false;

@@ -117,27 +117,27 @@ public:
         if (content && content->kind == markup::details::ValueKind::Content)
             if (const markup::Value* value = element.Find(content->id))
                 if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child)
-                    Add(*box, *child, child_index, depth);
+                    Add(*box, *child, child_index++, depth);
         for (const auto& collection : element.Collections())
             if (collection->Kind() == markup::details::CollectionKind::Children) {
                 box->ReserveChildren(static_cast<std::size_t>(collection->Count()));
-                for (const markup::ElementPtr& child : *collection) Add(*box, child, child_index, depth);
+                for (const markup::ElementPtr& child : *collection) Add(*box, child, child_index++, depth);
             }
         return box;
     }
 
 private:
-    // Makes the boxes of a child of the box (at `depth`), the next at child_index.
-    void Add(Box& box, const markup::ElementPtr& child, int32_t& child_index, int32_t depth) {
+    // Makes the boxes of a child of the box (at `depth`), its index-th.
+    void Add(Box& box, const markup::ElementPtr& child, int32_t index, int32_t depth) {
         if (depth >= kMaxDepth) [[unlikely]]
             TooDeep(box);
         if (child.use_count() > 1) places_.CheckSubtree(*child, depth + 1);
         // A child that can hold none (most of a big tree's) has its box made here.
         if (CanHoldChildren(*child)) {
-            box.AddChild(Build(*child, &box, child_index++, depth + 1));
+            box.AddChild(Build(*child, &box, index, depth + 1));
         } else {
             places_.Add();
-            box.AddChild(MakeBox(boxes_, *child, &box, child_index++, measurer_, rounding_));
+            box.AddChild(MakeBox(boxes_, *child, &box, index, measurer_, rounding_));
         }
     }
 
