@@ -1,7 +1,6 @@
 #include <plotwick/render/details/layout_box.hpp>
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>  // std::to_chars
 #include <new>  // std::launder
 #include <utility>  // std::exchange

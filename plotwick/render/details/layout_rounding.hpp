@@ -58,23 +58,23 @@ inline double FloorLayout(double value) {
 
 // A desired length rounded up to a whole pixel; what is only arithmetic noise is not rounded up.
 inline double RoundLayoutUp(double value) {
-    double whole;
-    if (ConvertsWhole(value - 1e-6, whole)) [[likely]]  // a length below 2^31 + 1: below kWholeBeyond
-        return whole < value - 1e-6 ? whole + 1 : whole;
-    if (!(std::fabs(value) < kWholeBeyond)) return value;
     const double lowered = value - 1e-6;
-    whole = RoundLayoutSlow(lowered);
+    double whole;
+    if (!ConvertsWhole(lowered, whole)) [[unlikely]] {  // converted: below 2^31 + 1, so below kWholeBeyond
+        if (!(std::fabs(value) < kWholeBeyond)) return value;
+        whole = RoundLayoutSlow(lowered);
+    }
     return whole < lowered ? whole + 1 : whole;
 }
 
 // The whole pixels that fit in a length; what is only arithmetic noise does not cost a pixel.
 inline double RoundLayoutDown(double value) {
-    double whole;
-    if (ConvertsWhole(value + 1e-6, whole)) [[likely]]
-        return whole > value + 1e-6 ? whole - 1 : whole;
-    if (!(std::fabs(value) < kWholeBeyond)) return value;
     const double raised = value + 1e-6;
-    whole = RoundLayoutSlow(raised);
+    double whole;
+    if (!ConvertsWhole(raised, whole)) [[unlikely]] {
+        if (!(std::fabs(value) < kWholeBeyond)) return value;
+        whole = RoundLayoutSlow(raised);
+    }
     return whole > raised ? whole - 1 : whole;
 }
 

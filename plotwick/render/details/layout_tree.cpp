@@ -112,9 +112,7 @@ public:
         places_.Add();
         Box* box = MakeBox(boxes_, element, parent, index, measurer_, rounding_);
         int32_t child_index = 0;
-        // Only a type whose content is an element (a Border's Child) has a child among its properties.
-        const markup::details::PropertyInfo* content = element.Type().content;
-        if (content && content->kind == markup::details::ValueKind::Content)
+        if (const markup::details::PropertyInfo* content = ContentOf(element))
             if (const markup::Value* value = element.Find(content->id))
                 if (const auto* child = std::get_if<markup::ElementPtr>(value); child && *child)
                     Add(*box, *child, child_index++, depth);
@@ -145,11 +143,17 @@ private:
         box.Fail("the tree is deeper than " + std::to_string(kMaxDepth) + " elements (or holds itself)");
     }
 
-    // Whether the element has a content property that is an element or any collection: else it
-    // has no children, and Build would make its box alone.
-    static bool CanHoldChildren(const markup::Element& element) {
+    // The property that holds the element's child, if its type has one: only a type whose content
+    // is an element (a Border's Child) has a child among its properties.
+    static const markup::details::PropertyInfo* ContentOf(const markup::Element& element) {
         const markup::details::PropertyInfo* content = element.Type().content;
-        return (content && content->kind == markup::details::ValueKind::Content) || !element.Collections().empty();
+        return content && content->kind == markup::details::ValueKind::Content ? content : nullptr;
+    }
+
+    // Whether the element has a content property or any collection: else it has no children, and
+    // Build would make its box alone.
+    static bool CanHoldChildren(const markup::Element& element) {
+        return ContentOf(element) || !element.Collections().empty();
     }
 
     BoxStore& boxes_;
