@@ -241,6 +241,16 @@ std::string Expected(std::string_view document) {
     return RenderDocument(document, parameters, DataAccess{}).body;
 }
 
+// Every job sent ahead or queued behind answered with its own picture of `document`.
+void ExpectEachDrawn(std::vector<std::future<RenderAnswer>>& answers, const std::string& document) {
+    for (auto& answer : answers) {
+        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready) << "a job sent ahead was lost";
+        const RenderAnswer got = answer.get();
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, Expected(document));
+    }
+}
+
 TEST(RenderPool, AJobWaitingBehindASlowRenderIsDrawnByAnotherWorker) {
     PoolUnderTest pool(2, 60s);
     // Both workers busy, the first for less time than the second: when it is done it takes the
@@ -290,11 +300,7 @@ TEST(RenderPool, JobsBehindARenderOverItsBudgetAreDrawnByItsReplacement) {
     for (int i = 0; i < 3; ++i) behind.push_back(pool.Submit(small));
     EXPECT_EQ(busy.get().status, 422);
     EXPECT_EQ(slow.get().status, 504);
-    for (auto& answer : behind) {
-        const RenderAnswer got = answer.get();
-        EXPECT_EQ(got.status, 200);
-        EXPECT_EQ(got.body, Expected(small));
-    }
+    ExpectEachDrawn(behind, small);
     EXPECT_EQ(pool.Pool().Timeouts(), 1u);
     EXPECT_EQ(pool.Pool().Restarts(), 1u);
 }
@@ -322,12 +328,7 @@ TEST(RenderPool, JobsSentAheadOfARenderOverItsBudgetAreDrawnByItsReplacement) {
     EXPECT_GT(pool.Pool().InFlight(), 1u);
     EXPECT_EQ(pool.Pool().InFlight() + pool.Pool().QueueLength(), 9u);
     EXPECT_EQ(slow.get().status, 504);
-    for (auto& answer : behind) {
-        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready) << "a job sent ahead was lost";
-        const RenderAnswer got = answer.get();
-        EXPECT_EQ(got.status, 200);
-        EXPECT_EQ(got.body, Expected(small));
-    }
+    ExpectEachDrawn(behind, small);
     EXPECT_EQ(pool.Pool().Timeouts(), 1u);
     EXPECT_EQ(pool.Pool().Restarts(), 1u);
     EXPECT_EQ(pool.Pool().InFlight(), 0u);
@@ -347,12 +348,7 @@ TEST(RenderPool, AWorkerOutOfMemoryRetiresAndTheJobsSentAheadGoToItsReplacement)
     const RenderAnswer refused = big.get();
     EXPECT_EQ(refused.status, 422);
     EXPECT_NE(refused.body.find("more memory than a render may use"), std::string::npos) << refused.body;
-    for (auto& answer : behind) {
-        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready) << "a job sent ahead was lost";
-        const RenderAnswer got = answer.get();
-        EXPECT_EQ(got.status, 200);
-        EXPECT_EQ(got.body, Expected(small));
-    }
+    ExpectEachDrawn(behind, small);
     EXPECT_EQ(pool.Pool().Restarts(), 1u);
 }
 
